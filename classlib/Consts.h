@@ -1,0 +1,7 @@
+// The library's fixed message texts, each in one place.
+#pragma once
+
+inline constexpr char SFCreateErrorEx[] = "Cannot create file \"%s\". %s";
+inline constexpr char SFOpenErrorEx[] = "Cannot open file \"%s\". %s";
+inline constexpr char SWriteError[] = "Stream write error";
+inline constexpr char SReadChangedFile[] = "The file changed while it was being read";

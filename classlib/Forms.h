@@ -1,0 +1,116 @@
+// Forms and the application object.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "classlib/Classes.h"
+#include "classlib/Graphics.h"
+#include "classlib/SysUtils.h"
+
+enum class TPosition { poDesigned, poDesktopCenter };
+
+// Binds a named component of a form description to the form's field of matching class.
+class TFieldBinding {
+ public:
+  template <class T>
+  TFieldBinding(std::string name, T*& field)
+      : name_(std::move(name)), assign_([&field](TComponent* c) {
+          field = dynamic_cast<T*>(c);
+          return field != nullptr;
+        }) {}
+  const std::string& Name() const { return name_; }
+  bool Assign(TComponent* component) const { return assign_(component); }
+
+ private:
+  std::string name_;
+  std::function<bool(TComponent*)> assign_;
+};
+
+struct TEventBinding {
+  std::string Name;
+  TNotifyEvent Handler;
+};
+
+class TForm : public TComponent {
+ public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  std::string Caption() const;
+  void SetCaption(std::string_view caption);
+  // The client area in design units.
+  void SetClientSize(int width, int height);
+  void SetPosition(TPosition position);
+  void SetColor(TColor color);
+  void SetFont(const TFont& font);
+  // The pixel density that the form's design units were laid out at.
+  void SetPixelsPerInch(int pixelsPerInch);
+  int PixelsPerInch() const { return pixelsPerInch_; }
+  const TFont& Font() const { return font_; }
+
+  void Show();
+  void Close();
+  bool Visible() const;
+
+  struct Impl;
+  Impl& Peer() const { return *impl_; }
+
+ protected:
+  // Creates the components of a form description, assigns them to the fields and binds their
+  // events. Raises Exception when the description and the form do not match.
+  void ReadForm(std::string_view description, std::initializer_list<TFieldBinding> fields,
+                std::initializer_list<TEventBinding> events);
+
+ private:
+  std::unique_ptr<Impl> impl_;
+  int pixelsPerInch_ = 96;
+  TFont font_;
+};
+
+class TApplication : public TComponent {
+ public:
+  TApplication();
+  ~TApplication() override;
+
+  void Initialize();
+  // The main window itself carries the taskbar button.
+  bool MainFormOnTaskBar = false;
+
+  // Creates a form; the first one created becomes the main form.
+  template <class F>
+  void CreateForm(F*& reference) {
+    reference = new F(this);
+    if (mainForm_ == nullptr) mainForm_ = reference;
+  }
+  TForm* MainForm() const { return mainForm_; }
+
+  // Shows the main form and runs the message loop until it is closed.
+  void Run();
+  // Handles the window messages waiting at this moment, once.
+  void ProcessMessages();
+  // Queues a call for the message loop; tests act on a running window through it.
+  void Post(std::function<void()> call);
+
+  std::filesystem::path ExeName() const { return ::ExeName(); }
+  // The program file's name up to its first dot, every character after the first in lower case.
+  std::string Title() const;
+  void ShowException(const Exception& error);
+  // The default handling of an error that leaves an event handler: shows it and carries on.
+  void HandleException();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+  TForm* mainForm_ = nullptr;
+};
+
+extern TApplication* Application;
+
+// Lower-cases text with the platform's own rules.
+std::string AnsiLowerCase(std::string_view text);

@@ -1,0 +1,51 @@
+// The label and the button.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "classlib/Classes.h"
+#include "classlib/Graphics.h"
+
+// A static text. With AutoSize it fits its bounds to its caption whenever the caption changes.
+class TLabel : public TComponent {
+ public:
+  explicit TLabel(TComponent* owner);
+  ~TLabel() override;
+
+  std::string Caption() const;
+  void SetCaption(std::string_view caption);
+  void SetAutoSize(bool autoSize);
+  void SetBounds(const TBounds& bounds);
+  TBounds Bounds() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+class TButton : public TComponent {
+ public:
+  explicit TButton(TComponent* owner);
+  ~TButton() override;
+
+  std::string Caption() const;
+  void SetCaption(std::string_view caption);
+  void SetBounds(const TBounds& bounds);
+  TBounds Bounds() const;
+  int TabOrder() const;
+  void SetTabOrder(int tabOrder);
+  // The default button answers Enter anywhere in its window.
+  void SetDefault(bool isDefault);
+  // Presses the button through the platform's own control, as a user's click would.
+  void Click();
+
+  TNotifyEvent OnClick;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,75 @@
+// Errors, the program's own path and the pause: the non-window basics of the class library.
+#pragma once
+
+#include <chrono>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// The base of every error the library raises. Messages are UTF-8 text.
+class Exception : public std::exception {
+ public:
+  explicit Exception(std::string message) : message_(std::move(message)) {}
+  // An error that wraps another; the error box shows the innermost message.
+  Exception(std::string message, std::shared_ptr<const Exception> inner)
+      : message_(std::move(message)), inner_(std::move(inner)) {}
+
+  const std::string& Message() const noexcept { return message_; }
+  const char* what() const noexcept override { return message_.c_str(); }
+  const Exception& BaseException() const noexcept { return inner_ ? inner_->BaseException() : *this; }
+
+ private:
+  std::string message_;
+  std::shared_ptr<const Exception> inner_;
+};
+
+class EStreamError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A file could not be created; systemText is the platform's wording of the cause.
+class EFCreateError : public EStreamError {
+ public:
+  EFCreateError(const std::filesystem::path& file, std::string_view systemText);
+};
+
+// An input file could not be opened or read.
+class EFOpenError : public EStreamError {
+ public:
+  EFOpenError(const std::filesystem::path& file, std::string_view systemText);
+};
+
+// Writing failed after the file was created.
+class EWriteError : public EStreamError {
+ public:
+  EWriteError();
+};
+
+// The path as UTF-8 text, for messages.
+std::string PathText(const std::filesystem::path& path);
+
+// Cuts trailing control characters, line breaks, blanks and full stops off a system message.
+std::string TrimSystemText(std::string_view text);
+
+// The platform's text for an error code (errno on POSIX, GetLastError() on Windows), untrimmed.
+std::string SysErrorMessage(int code);
+
+// The platform's error code for "out of memory".
+int OutOfMemoryErrorCode();
+
+// The program's own full path.
+std::filesystem::path ExeName();
+
+// The directory part of a path: everything up to the last path or drive delimiter, less a
+// trailing path delimiter unless another delimiter stands right before it.
+std::filesystem::path ExtractFileDir(const std::filesystem::path& fileName);
+
+// The platform's path delimiter and the delimiters that end a directory part.
+extern const std::filesystem::path::value_type PathDelim;
+extern const std::filesystem::path::value_type* const DirectoryDelimiters;
+
+// Blocks the calling thread.
+void Sleep(std::chrono::milliseconds duration);

@@ -1,0 +1,121 @@
+// Builds a form from its JSON form description.
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "classlib/Dialogs.h"
+#include "classlib/Forms.h"
+#include "classlib/StdCtrls.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw Exception("Invalid form description: " + what);
+}
+
+// Properties that only one value of is supported; the description states them all the same.
+void Expect(const Json& object, const char* key, const Json& supported) {
+  if (object.at(key) != supported) Fail(std::string("unsupported ") + key);
+}
+
+TColor ReadColor(const Json& value) {
+  const std::string name = value;
+  if (name == "clBtnFace") return TColor::clBtnFace;
+  if (name == "clWindowText") return TColor::clWindowText;
+  Fail("unknown colour " + name);
+}
+
+TFont ReadFont(const Json& font) {
+  Expect(font, "Charset", "DEFAULT_CHARSET");
+  const auto& style = font.at("Style");
+  const auto has = [&](const char* s) { return std::find(style.begin(), style.end(), s) != style.end(); };
+  return {.Name = font.at("Name"),
+          .Height = font.at("Height"),
+          .Color = ReadColor(font.at("Color")),
+          .Bold = has("fsBold"),
+          .Italic = has("fsItalic")};
+}
+
+TBounds ReadBounds(const Json& object) {
+  return {object.at("Left"), object.at("Top"), object.at("Width"), object.at("Height")};
+}
+
+TNotifyEvent FindEvent(std::initializer_list<TEventBinding> events, const std::string& name) {
+  const auto found = std::find_if(events.begin(), events.end(),
+                                  [&](const TEventBinding& e) { return e.Name == name; });
+  if (found == events.end()) Fail("no handler " + name);
+  return found->Handler;
+}
+
+TComponent* ReadLabel(TComponent* owner, const Json& object) {
+  auto* label = new TLabel(owner);
+  label->SetBounds(ReadBounds(object));
+  label->SetAutoSize(object.at("AutoSize"));
+  label->SetCaption(object.at("Caption").get<std::string>());
+  return label;
+}
+
+TComponent* ReadButton(TComponent* owner, const Json& object,
+                       std::initializer_list<TEventBinding> events) {
+  auto* button = new TButton(owner);
+  button->SetBounds(ReadBounds(object));
+  button->SetCaption(object.at("Caption").get<std::string>());
+  button->SetTabOrder(object.at("TabOrder"));
+  button->SetDefault(object.value("Default", false));
+  if (object.contains("OnClick")) button->OnClick = FindEvent(events, object.at("OnClick"));
+  return button;
+}
+
+TOpenOption ReadOpenOption(const std::string& name) {
+  if (name == "ofHideReadOnly") return TOpenOption::ofHideReadOnly;
+  if (name == "ofEnableSizing") return TOpenOption::ofEnableSizing;
+  Fail("unknown option " + name);
+}
+
+TComponent* ReadOpenDialog(TComponent* owner, const Json& object) {
+  auto* dialog = new TOpenDialog(owner);
+  dialog->SetFilter(object.at("Filter"));
+  ParseFileFilter(dialog->Filter());  // a malformed filter is a fault of the description
+  std::vector<TOpenOption> options;
+  for (const std::string name : object.at("Options")) options.push_back(ReadOpenOption(name));
+  dialog->SetOptions(std::move(options));
+  return dialog;
+}
+
+TComponent* ReadComponent(TComponent* owner, const Json& object,
+                          std::initializer_list<TEventBinding> events) {
+  const std::string kind = object.at("class");
+  if (kind == "TLabel") return ReadLabel(owner, object);
+  if (kind == "TButton") return ReadButton(owner, object, events);
+  if (kind == "TOpenDialog") return ReadOpenDialog(owner, object);
+  Fail("unknown class " + kind);
+}
+
+}  // namespace
+
+void TForm::ReadForm(std::string_view description, std::initializer_list<TFieldBinding> fields,
+                     std::initializer_list<TEventBinding> events) {
+  try {
+    const Json form = Json::parse(description);
+    SetName(form.at("object"));
+    SetPixelsPerInch(form.at("PixelsPerInch"));
+    SetCaption(form.at("Caption").get<std::string>());
+    SetFont(ReadFont(form.at("Font")));
+    SetColor(ReadColor(form.at("Color")));
+    Expect(form, "BorderStyle", "bsSizeable");
+    Expect(form, "BorderIcons", Json::array({"biSystemMenu", "biMinimize", "biMaximize"}));
+    Expect(form, "WindowState", "wsNormal");
+    SetPosition(form.at("Position") == "poDesktopCenter" ? TPosition::poDesktopCenter
+                                                          : TPosition::poDesigned);
+    SetClientSize(form.at("ClientWidth"), form.at("ClientHeight"));
+    for (const Json& object : form.at("components")) {
+      ReadComponent(this, object, events)->SetName(object.at("object"));
+    }
+  } catch (const Json::exception& error) {
+    Fail(error.what());
+  }
+  for (const TFieldBinding& field : fields) {
+    if (!field.Assign(FindComponent(field.Name()))) Fail("no component " + field.Name());
+  }
+}

@@ -1,0 +1,37 @@
+#include "classlib/SysUtils.h"
+
+#include "classlib/Consts.h"
+#include "classlib/portable/Format.h"
+
+EFCreateError::EFCreateError(const std::filesystem::path& file, std::string_view systemText)
+    : EStreamError(FormatText(SFCreateErrorEx, {PathText(file), TrimSystemText(systemText)})) {}
+
+EFOpenError::EFOpenError(const std::filesystem::path& file, std::string_view systemText)
+    : EStreamError(FormatText(SFOpenErrorEx, {PathText(file), TrimSystemText(systemText)})) {}
+
+EWriteError::EWriteError() : EStreamError(SWriteError) {}
+
+std::string PathText(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
+std::string TrimSystemText(std::string_view text) {
+  const auto isTrimmed = [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == '.'; };
+  while (!text.empty() && isTrimmed(text.back())) text.remove_suffix(1);
+  return std::string(text);
+}
+
+std::filesystem::path ExtractFileDir(const std::filesystem::path& fileName) {
+  const auto& text = fileName.native();
+  const auto last = text.find_last_of(DirectoryDelimiters);
+  if (last == text.npos) return {};
+  const auto isDelimiter = [](auto c) {
+    return std::char_traits<std::filesystem::path::value_type>::find(
+               DirectoryDelimiters,
+               std::char_traits<std::filesystem::path::value_type>::length(DirectoryDelimiters),
+               c) != nullptr;
+  };
+  const bool dropDelimiter = last > 0 && text[last] == PathDelim && !isDelimiter(text[last - 1]);
+  return text.substr(0, dropDelimiter ? last : last + 1);
+}

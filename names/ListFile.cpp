@@ -1,0 +1,12 @@
+#include "names/ListFile.h"
+
+#include "classlib/SysUtils.h"
+
+std::filesystem::path ListFilePath(const std::filesystem::path& exeName) {
+  std::filesystem::path path = ExtractFileDir(exeName);
+  path += PathDelim;
+  path += kListFileName;
+  return path;
+}
+
+void WriteListFile(const TStringList& names) { names.SaveToFile(ListFilePath(ExeName())); }

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds Quenlarch and runs every test: Linux, sanitizers, fuzzing, the real window, and the
+# Windows build under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/install-deps.sh
+bash tools/test-linux.sh
+bash tools/test-sanitizers.sh
+bash tools/test-fuzz.sh
+bash tools/test-windows.sh
