@@ -18,7 +18,9 @@ class Exception : public std::exception {
 
   const std::string& Message() const noexcept { return message_; }
   const char* what() const noexcept override { return message_.c_str(); }
-  const Exception& BaseException() const noexcept { return inner_ ? inner_->BaseException() : *this; }
+  const Exception& BaseException() const noexcept {
+    return inner_ ? inner_->BaseException() : *this;
+  }
 
  private:
   std::string message_;

@@ -16,20 +16,25 @@ using Json = nlohmann::json;
 
 // Properties that only one value of is supported; the description states them all the same.
 void Expect(const Json& object, const char* key, const Json& supported) {
-  if (object.at(key) != supported) Fail(std::string("unsupported ") + key);
+  if (object.at(key) != supported)
+    Fail(std::string("unsupported ") + key);
 }
 
 TColor ReadColor(const Json& value) {
   const std::string name = value;
-  if (name == "clBtnFace") return TColor::clBtnFace;
-  if (name == "clWindowText") return TColor::clWindowText;
+  if (name == "clBtnFace")
+    return TColor::clBtnFace;
+  if (name == "clWindowText")
+    return TColor::clWindowText;
   Fail("unknown colour " + name);
 }
 
 TFont ReadFont(const Json& font) {
   Expect(font, "Charset", "DEFAULT_CHARSET");
   const auto& style = font.at("Style");
-  const auto has = [&](const char* s) { return std::find(style.begin(), style.end(), s) != style.end(); };
+  const auto has = [&](const char* s) {
+    return std::find(style.begin(), style.end(), s) != style.end();
+  };
   return {.Name = font.at("Name"),
           .Height = font.at("Height"),
           .Color = ReadColor(font.at("Color")),
@@ -44,7 +49,8 @@ TBounds ReadBounds(const Json& object) {
 TNotifyEvent FindEvent(std::initializer_list<TEventBinding> events, const std::string& name) {
   const auto found = std::find_if(events.begin(), events.end(),
                                   [&](const TEventBinding& e) { return e.Name == name; });
-  if (found == events.end()) Fail("no handler " + name);
+  if (found == events.end())
+    Fail("no handler " + name);
   return found->Handler;
 }
 
@@ -63,13 +69,16 @@ TComponent* ReadButton(TComponent* owner, const Json& object,
   button->SetCaption(object.at("Caption").get<std::string>());
   button->SetTabOrder(object.at("TabOrder"));
   button->SetDefault(object.value("Default", false));
-  if (object.contains("OnClick")) button->OnClick = FindEvent(events, object.at("OnClick"));
+  if (object.contains("OnClick"))
+    button->OnClick = FindEvent(events, object.at("OnClick"));
   return button;
 }
 
 TOpenOption ReadOpenOption(const std::string& name) {
-  if (name == "ofHideReadOnly") return TOpenOption::ofHideReadOnly;
-  if (name == "ofEnableSizing") return TOpenOption::ofEnableSizing;
+  if (name == "ofHideReadOnly")
+    return TOpenOption::ofHideReadOnly;
+  if (name == "ofEnableSizing")
+    return TOpenOption::ofEnableSizing;
   Fail("unknown option " + name);
 }
 
@@ -78,7 +87,8 @@ TComponent* ReadOpenDialog(TComponent* owner, const Json& object) {
   dialog->SetFilter(object.at("Filter"));
   ParseFileFilter(dialog->Filter());  // a malformed filter is a fault of the description
   std::vector<TOpenOption> options;
-  for (const std::string name : object.at("Options")) options.push_back(ReadOpenOption(name));
+  for (const std::string name : object.at("Options"))
+    options.push_back(ReadOpenOption(name));
   dialog->SetOptions(std::move(options));
   return dialog;
 }
@@ -86,9 +96,12 @@ TComponent* ReadOpenDialog(TComponent* owner, const Json& object) {
 TComponent* ReadComponent(TComponent* owner, const Json& object,
                           std::initializer_list<TEventBinding> events) {
   const std::string kind = object.at("class");
-  if (kind == "TLabel") return ReadLabel(owner, object);
-  if (kind == "TButton") return ReadButton(owner, object, events);
-  if (kind == "TOpenDialog") return ReadOpenDialog(owner, object);
+  if (kind == "TLabel")
+    return ReadLabel(owner, object);
+  if (kind == "TButton")
+    return ReadButton(owner, object, events);
+  if (kind == "TOpenDialog")
+    return ReadOpenDialog(owner, object);
   Fail("unknown class " + kind);
 }
 
@@ -107,7 +120,7 @@ void TForm::ReadForm(std::string_view description, std::initializer_list<TFieldB
     Expect(form, "BorderIcons", Json::array({"biSystemMenu", "biMinimize", "biMaximize"}));
     Expect(form, "WindowState", "wsNormal");
     SetPosition(form.at("Position") == "poDesktopCenter" ? TPosition::poDesktopCenter
-                                                          : TPosition::poDesigned);
+                                                         : TPosition::poDesigned);
     SetClientSize(form.at("ClientWidth"), form.at("ClientHeight"));
     for (const Json& object : form.at("components")) {
       ReadComponent(this, object, events)->SetName(object.at("object"));
@@ -116,6 +129,7 @@ void TForm::ReadForm(std::string_view description, std::initializer_list<TFieldB
     Fail(error.what());
   }
   for (const TFieldBinding& field : fields) {
-    if (!field.Assign(FindComponent(field.Name()))) Fail("no component " + field.Name());
+    if (!field.Assign(FindComponent(field.Name())))
+      Fail("no component " + field.Name());
   }
 }

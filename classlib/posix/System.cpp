@@ -9,10 +9,18 @@
 const std::filesystem::path::value_type PathDelim = '/';
 const std::filesystem::path::value_type* const DirectoryDelimiters = "/";
 
-std::string SysErrorMessage(int code) { return std::strerror(code); }
+std::string SysErrorMessage(int code) {
+  return std::strerror(code);
+}
 
-int OutOfMemoryErrorCode() { return ENOMEM; }
+int OutOfMemoryErrorCode() {
+  return ENOMEM;
+}
 
-std::filesystem::path ExeName() { return std::filesystem::read_symlink("/proc/self/exe"); }
+std::filesystem::path ExeName() {
+  return std::filesystem::read_symlink("/proc/self/exe");
+}
 
-void Sleep(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+void Sleep(std::chrono::milliseconds duration) {
+  std::this_thread::sleep_for(duration);
+}

@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "classlib/SysUtils.h"
+
+namespace {
+
+TEST(TrimSystemText, CutsTrailingControlsBlanksAndFullStops) {
+  const struct {
+    const char* text;
+    const char* trimmed;
+  } cases[] = {
+      {"Access is denied.\r\n", "Access is denied"},
+      {"No such file or directory", "No such file or directory"},
+      {"Odd . . .  \t", "Odd"},
+      {"Keeps v1.2 inside", "Keeps v1.2 inside"},
+      {"...", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TrimSystemText(c.text), c.trimmed) << c.text;
+}
+
+TEST(Exception, BaseExceptionIsTheInnermost) {
+  const auto inner = std::make_shared<Exception>("inner");
+  const Exception middle("middle", inner);
+  const Exception outer("outer", std::make_shared<Exception>(middle));
+  EXPECT_EQ(outer.BaseException().Message(), "inner");
+  EXPECT_EQ(inner->BaseException().Message(), "inner");
+}
+
+TEST(SysErrorMessage, GivesTheSystemsWording) {
+  EXPECT_FALSE(SysErrorMessage(OutOfMemoryErrorCode()).empty());
+}
+
+}  // namespace
