@@ -25,8 +25,7 @@ void ExtractNames(const std::filesystem::path& inputPath) {
 
 void TForm1::Button1Click(TObject* /*sender*/) {
   using namespace std::chrono_literals;
-  if (!OpenDialog1->Execute())
-    return;
+  if (!OpenDialog1->Execute()) return;
   Label1->SetCaption(kReadingStatus);
   Application->ProcessMessages();  // paint the new caption before the blocking work
   try {

@@ -85,8 +85,7 @@ class TApplication : public TComponent {
   template <class F>
   void CreateForm(F*& reference) {
     reference = new F(this);
-    if (mainForm_ == nullptr)
-      mainForm_ = reference;
+    if (mainForm_ == nullptr) mainForm_ = reference;
   }
   TForm* MainForm() const { return mainForm_; }
 

@@ -12,8 +12,7 @@ namespace fs = std::filesystem;
 
 TStringList List(std::initializer_list<std::string> strings) {
   TStringList list;
-  for (const std::string& s : strings)
-    list.Add(s);
+  for (const std::string& s : strings) list.Add(s);
   return list;
 }
 

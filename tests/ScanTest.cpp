@@ -38,8 +38,7 @@ TEST(ScanTrailingNames, FindsTheTrailingBlockLastNameFirst) {
       {"last byte alone is no name", Bytes({0x61, 0, 0x62}), {"b"}},
       {"zero first", Bytes({0, 0x62}), {"b"}},
   };
-  for (const ScanCase& c : cases)
-    EXPECT_EQ(Scan(c.content), c.names) << c.what;
+  for (const ScanCase& c : cases) EXPECT_EQ(Scan(c.content), c.names) << c.what;
 }
 
 TEST(ScanTrailingNames, AppendsAfterWhatTheListHolds) {
@@ -57,8 +56,7 @@ TEST(ScanTrailingNames, AgreesWithTheReferenceOnRandomContent) {
   std::uniform_int_distribution<int> length(0, 24);
   for (int round = 0; round < 20000; ++round) {
     std::string content(length(random), '\0');
-    for (char& c : content)
-      c = alphabet[pick(random)];
+    for (char& c : content) c = alphabet[pick(random)];
     ASSERT_EQ(Scan(content), ReferenceTrailingNames(content)) << testing::PrintToString(content);
   }
 }

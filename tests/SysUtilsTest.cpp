@@ -15,8 +15,7 @@ TEST(TrimSystemText, CutsTrailingControlsBlanksAndFullStops) {
       {"Keeps v1.2 inside", "Keeps v1.2 inside"},
       {"...", ""},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(TrimSystemText(c.text), c.trimmed) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(TrimSystemText(c.text), c.trimmed) << c.text;
 }
 
 TEST(Exception, BaseExceptionIsTheInnermost) {

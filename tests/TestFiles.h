@@ -15,8 +15,7 @@
 // Bytes from a list of values 0..255.
 inline std::string Bytes(std::initializer_list<int> values) {
   std::string bytes;
-  for (int value : values)
-    bytes += static_cast<char>(value);
+  for (int value : values) bytes += static_cast<char>(value);
   return bytes;
 }
 

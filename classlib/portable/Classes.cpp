@@ -5,14 +5,12 @@
 #include "classlib/FileIO.h"
 
 TComponent::TComponent(TComponent* owner) : owner_(owner) {
-  if (owner_ != nullptr)
-    owner_->components_.emplace_back(this);
+  if (owner_ != nullptr) owner_->components_.emplace_back(this);
 }
 
 TComponent::~TComponent() {
   DestroyComponents();
-  if (owner_ == nullptr)
-    return;
+  if (owner_ == nullptr) return;
   auto& siblings = owner_->components_;
   const auto self = std::find_if(siblings.begin(), siblings.end(),
                                  [this](const auto& c) { return c.get() == this; });
@@ -39,7 +37,6 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
 
 void TStringList::SaveToFile(const std::filesystem::path& fileName) const {
   std::string text;
-  for (const std::string& line : strings_)
-    text.append(line).append("\r\n");
+  for (const std::string& line : strings_) text.append(line).append("\r\n");
   ReplaceFileContents(fileName, text);
 }

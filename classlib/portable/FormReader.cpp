@@ -16,16 +16,13 @@ using Json = nlohmann::json;
 
 // Properties that only one value of is supported; the description states them all the same.
 void Expect(const Json& object, const char* key, const Json& supported) {
-  if (object.at(key) != supported)
-    Fail(std::string("unsupported ") + key);
+  if (object.at(key) != supported) Fail(std::string("unsupported ") + key);
 }
 
 TColor ReadColor(const Json& value) {
   const std::string name = value;
-  if (name == "clBtnFace")
-    return TColor::clBtnFace;
-  if (name == "clWindowText")
-    return TColor::clWindowText;
+  if (name == "clBtnFace") return TColor::clBtnFace;
+  if (name == "clWindowText") return TColor::clWindowText;
   Fail("unknown colour " + name);
 }
 
@@ -49,8 +46,7 @@ TBounds ReadBounds(const Json& object) {
 TNotifyEvent FindEvent(std::initializer_list<TEventBinding> events, const std::string& name) {
   const auto found = std::find_if(events.begin(), events.end(),
                                   [&](const TEventBinding& e) { return e.Name == name; });
-  if (found == events.end())
-    Fail("no handler " + name);
+  if (found == events.end()) Fail("no handler " + name);
   return found->Handler;
 }
 
@@ -69,16 +65,13 @@ TComponent* ReadButton(TComponent* owner, const Json& object,
   button->SetCaption(object.at("Caption").get<std::string>());
   button->SetTabOrder(object.at("TabOrder"));
   button->SetDefault(object.value("Default", false));
-  if (object.contains("OnClick"))
-    button->OnClick = FindEvent(events, object.at("OnClick"));
+  if (object.contains("OnClick")) button->OnClick = FindEvent(events, object.at("OnClick"));
   return button;
 }
 
 TOpenOption ReadOpenOption(const std::string& name) {
-  if (name == "ofHideReadOnly")
-    return TOpenOption::ofHideReadOnly;
-  if (name == "ofEnableSizing")
-    return TOpenOption::ofEnableSizing;
+  if (name == "ofHideReadOnly") return TOpenOption::ofHideReadOnly;
+  if (name == "ofEnableSizing") return TOpenOption::ofEnableSizing;
   Fail("unknown option " + name);
 }
 
@@ -87,8 +80,7 @@ TComponent* ReadOpenDialog(TComponent* owner, const Json& object) {
   dialog->SetFilter(object.at("Filter"));
   ParseFileFilter(dialog->Filter());  // a malformed filter is a fault of the description
   std::vector<TOpenOption> options;
-  for (const std::string name : object.at("Options"))
-    options.push_back(ReadOpenOption(name));
+  for (const std::string name : object.at("Options")) options.push_back(ReadOpenOption(name));
   dialog->SetOptions(std::move(options));
   return dialog;
 }
@@ -96,12 +88,9 @@ TComponent* ReadOpenDialog(TComponent* owner, const Json& object) {
 TComponent* ReadComponent(TComponent* owner, const Json& object,
                           std::initializer_list<TEventBinding> events) {
   const std::string kind = object.at("class");
-  if (kind == "TLabel")
-    return ReadLabel(owner, object);
-  if (kind == "TButton")
-    return ReadButton(owner, object, events);
-  if (kind == "TOpenDialog")
-    return ReadOpenDialog(owner, object);
+  if (kind == "TLabel") return ReadLabel(owner, object);
+  if (kind == "TButton") return ReadButton(owner, object, events);
+  if (kind == "TOpenDialog") return ReadOpenDialog(owner, object);
   Fail("unknown class " + kind);
 }
 
@@ -129,7 +118,6 @@ void TForm::ReadForm(std::string_view description, std::initializer_list<TFieldB
     Fail(error.what());
   }
   for (const TFieldBinding& field : fields) {
-    if (!field.Assign(FindComponent(field.Name())))
-      Fail("no component " + field.Name());
+    if (!field.Assign(FindComponent(field.Name()))) Fail("no component " + field.Name());
   }
 }

@@ -18,16 +18,14 @@ std::string PathText(const std::filesystem::path& path) {
 
 std::string TrimSystemText(std::string_view text) {
   const auto isTrimmed = [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == '.'; };
-  while (!text.empty() && isTrimmed(text.back()))
-    text.remove_suffix(1);
+  while (!text.empty() && isTrimmed(text.back())) text.remove_suffix(1);
   return std::string(text);
 }
 
 std::filesystem::path ExtractFileDir(const std::filesystem::path& fileName) {
   const auto& text = fileName.native();
   const auto last = text.find_last_of(DirectoryDelimiters);
-  if (last == text.npos)
-    return {};
+  if (last == text.npos) return {};
   const auto isDelimiter = [](auto c) {
     return std::char_traits<std::filesystem::path::value_type>::find(
                DirectoryDelimiters,

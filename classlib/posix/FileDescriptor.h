@@ -18,8 +18,7 @@ class FileDescriptor {
   // Closes now and reports whether the close succeeded.
   bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
   void Reset() {
-    if (Valid())
-      ::close(std::exchange(fd_, -1));
+    if (Valid()) ::close(std::exchange(fd_, -1));
   }
 
  private:

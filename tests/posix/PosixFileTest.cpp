@@ -34,8 +34,7 @@ namespace fs = std::filesystem;
 // Runs body in a child process and returns its exit code; limits set there stay there.
 int InChild(const std::function<int()>& body) {
   const pid_t child = ::fork();
-  if (child == 0)
-    ::_exit(body());
+  if (child == 0) ::_exit(body());
   int status = 0;
   ::waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

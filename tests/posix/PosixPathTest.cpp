@@ -13,8 +13,7 @@ TEST(ListFilePath, JoinsTheProgramDirectoryAsText) {
       {"/opt/quenlarch/Quenlarch", "/opt/quenlarch/Quenlarch.txt"},
       {"/Quenlarch", "//Quenlarch.txt"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(ListFilePath(c.exe), c.list) << c.exe;
+  for (const auto& c : cases) EXPECT_EQ(ListFilePath(c.exe), c.list) << c.exe;
 }
 
 TEST(ExeName, IsTheRunningProgram) {
