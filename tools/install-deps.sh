@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Installs everything the build and the tests need on a fresh Debian machine. Run as root.
+# Installs what the build and the tests need on a fresh Debian machine. Run as root.
+# Usage: install-deps.sh [run|all]   (run: what building and starting the program needs)
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ clang libclang-rt-dev python3
-  googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev
-  qt6-base-dev
-  xvfb xauth xdotool x11-apps imagemagick
-  g++-mingw-w64-i686 wine wine32:i386
-)
+packages=(cmake ninja-build g++ python3 nlohmann-json3-dev qt6-base-dev)
+if [ "${1:-all}" = all ]; then
+  packages+=(
+    clang libclang-rt-dev googletest libgtest-dev libbenchmark-dev
+    xvfb xauth xdotool x11-apps imagemagick
+    g++-mingw-w64-i686 wine wine32:i386
+  )
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -17,6 +19,8 @@ for package in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
+if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
+  dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
+fi
 apt-get update -qq
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
