@@ -1,0 +1,103 @@
+#include <QApplication>
+#include <QIcon>
+#include <QMetaObject>
+#include <QPixmap>
+#include <string>
+
+#include "classlib/Forms.h"
+#include "classlib/qt/Peers.h"
+#include "classlib/qt/QtText.h"
+#include "classlib/qt/Startup.h"
+
+namespace {
+
+struct ProgramResources {
+  std::string_view icon;
+  std::string_view version;
+  std::string_view desktopEntry;
+};
+
+ProgramResources& Resources() {
+  static ProgramResources resources;
+  return resources;
+}
+
+void ApplyResources() {
+  const ProgramResources& r = Resources();
+  QPixmap icon;
+  if (icon.loadFromData(reinterpret_cast<const uchar*>(r.icon.data()),
+                        static_cast<uint>(r.icon.size()), "PNG"))
+    QApplication::setWindowIcon(icon);
+  QApplication::setApplicationVersion(ToQString(r.version));
+  QGuiApplication::setDesktopFileName(ToQString(r.desktopEntry));
+}
+
+// The application object exists before the program's entry function runs.
+TApplication theApplication;
+
+// Qt left running when statics are destroyed; it stays reachable, so it is no leak.
+QApplication* abandoned = nullptr;
+
+}  // namespace
+
+TApplication* Application = &theApplication;
+
+void SetProgramResources(std::string_view icon, std::string_view version,
+                         std::string_view desktopEntry) {
+  Resources() = {icon, version, desktopEntry};
+}
+
+struct TApplication::Impl {
+  static void ShutDown(TApplication& application) {
+    application.DestroyComponents();
+    application.mainForm_ = nullptr;
+    application.impl_->app.reset();
+  }
+
+  // Qt keeps the arguments for the application's lifetime.
+  std::string program = ::ExeName().string();
+  char* argv[2] = {program.data(), nullptr};
+  int argc = 1;
+  std::unique_ptr<QApplication> app;
+};
+
+void ShutDownApplication() {
+  TApplication::Impl::ShutDown(*Application);
+}
+
+TApplication::TApplication() : TComponent(nullptr), impl_(std::make_unique<Impl>()) {}
+
+TApplication::~TApplication() {
+  DestroyComponents();
+  abandoned = impl_->app.release();
+}
+
+void TApplication::Initialize() {
+  if (QCoreApplication::instance() != nullptr) return;
+  // Layout is in design units; Qt scales them on screens of higher density, fractions included.
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+      Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+  impl_->app = std::make_unique<QApplication>(impl_->argc, impl_->argv);
+  QApplication::setQuitOnLastWindowClosed(false);  // only closing the main form ends the loop
+  ApplyResources();
+}
+
+void TApplication::Run() {
+  if (mainForm_ == nullptr) return;
+  mainForm_->Show();
+  QApplication::exec();
+}
+
+void TApplication::ProcessMessages() {
+  QApplication::processEvents();
+}
+
+void TApplication::Post(std::function<void()> call) {
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [call = std::move(call)] { Guarded(call); },
+      Qt::QueuedConnection);
+}
+
+std::string AnsiLowerCase(std::string_view text) {
+  return ToUtf8(ToQString(text).toLower());
+}

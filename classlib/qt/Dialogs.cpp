@@ -1,0 +1,51 @@
+#include "classlib/Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "classlib/Forms.h"
+#include "classlib/qt/Peers.h"
+#include "classlib/qt/QtText.h"
+
+namespace {
+
+// Modal boxes belong to the active window, or to the main form when none is active.
+QWidget* DialogParent() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  TForm* main = Application->MainForm();
+  return main != nullptr ? &main->Peer().window : nullptr;
+}
+
+// Qt lists patterns apart with blanks where a mask uses semicolons; its file view matches them
+// whatever the letters' case, as Windows does.
+QStringList NameFilters(const std::string& filter) {
+  QStringList filters;
+  for (const TFileFilter& f : ParseFileFilter(filter)) {
+    const QString patterns = ToQString(f.Mask).split(u';', Qt::SkipEmptyParts).join(u' ');
+    filters << ToQString(f.Description) + " (" + patterns + ")";
+  }
+  return filters;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> ShowSystemOpenDialog(const TOpenDialog& dialog) {
+  // Qt's own dialog behaves the same on every desktop, and returns a typed name that does not
+  // exist; it shows the filters' descriptions only, as Windows does.
+  QFileDialog box(DialogParent());
+  box.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+  box.setAcceptMode(QFileDialog::AcceptOpen);
+  box.setFileMode(QFileDialog::AnyFile);
+  box.setNameFilters(NameFilters(dialog.Filter()));
+  if (!dialog.FileName().empty()) box.selectFile(FromPath(dialog.FileName()));
+  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return std::nullopt;
+  return ToPath(box.selectedFiles().constFirst());
+}
+
+void ShowSystemMessageBox(const TMessageBox& message) {
+  QMessageBox box(QMessageBox::Critical, ToQString(message.Caption), ToQString(message.Text),
+                  QMessageBox::Ok, DialogParent());
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}

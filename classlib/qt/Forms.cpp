@@ -1,0 +1,130 @@
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+#include <cmath>
+
+#include "classlib/qt/Peers.h"
+#include "classlib/qt/QtText.h"
+
+DesignScale::DesignScale(int pixelsPerInch)
+    : factor_(QGuiApplication::primaryScreen()->logicalDotsPerInch() / pixelsPerInch) {}
+
+int DesignScale::ToPixels(int units) const {
+  return static_cast<int>(std::lround(units * factor_));
+}
+
+int DesignScale::ToUnits(int pixels) const {
+  return static_cast<int>(std::lround(pixels / factor_));
+}
+
+QRect DesignScale::ToPixels(const TBounds& b) const {
+  return {ToPixels(b.Left), ToPixels(b.Top), ToPixels(b.Width), ToPixels(b.Height)};
+}
+
+TBounds DesignScale::ToUnits(const QRect& r) const {
+  return {ToUnits(r.x()), ToUnits(r.y()), ToUnits(r.width()), ToUnits(r.height())};
+}
+
+QWidget* ParentWidget(TComponent* owner) {
+  auto* form = dynamic_cast<TForm*>(owner);
+  return form != nullptr ? &form->Peer().window : nullptr;
+}
+
+DesignScale ScaleOf(TComponent* owner) {
+  auto* form = dynamic_cast<TForm*>(owner);
+  return DesignScale(form != nullptr ? form->PixelsPerInch() : 96);
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  if (Application->MainForm() == &form_) QCoreApplication::quit();
+}
+
+namespace {
+
+// The font's own family where the system has it, else the system's UI font at the same size.
+QFont ToQFont(const TFont& font, const DesignScale& scale) {
+  QFont result = QFontDatabase::families().contains(ToQString(font.Name), Qt::CaseInsensitive)
+                     ? QFont(ToQString(font.Name))
+                     : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  result.setPixelSize(scale.ToPixels(std::abs(font.Height)));
+  result.setBold(font.Bold);
+  result.setItalic(font.Italic);
+  return result;
+}
+
+QPalette::ColorRole ToRole(TColor color) {
+  return color == TColor::clBtnFace ? QPalette::Button : QPalette::WindowText;
+}
+
+}  // namespace
+
+TForm::TForm(TComponent* owner) : TComponent(owner) {
+  Application->Initialize();  // a window needs the toolkit running
+  impl_ = std::make_unique<Impl>(*this);
+}
+
+TForm::~TForm() {
+  DestroyComponents();
+}
+
+std::string TForm::Caption() const {
+  return ToUtf8(impl_->window.windowTitle());
+}
+
+void TForm::SetCaption(std::string_view caption) {
+  impl_->window.setWindowTitle(ToQString(caption));
+}
+
+void TForm::SetClientSize(int width, int height) {
+  const DesignScale scale(pixelsPerInch_);
+  impl_->window.resize(scale.ToPixels(width), scale.ToPixels(height));
+}
+
+void TForm::SetPosition(TPosition position) {
+  impl_->position = position;
+}
+
+void TForm::SetColor(TColor color) {
+  QPalette palette = impl_->window.palette();
+  palette.setColor(QPalette::Window, QPalette().color(ToRole(color)));
+  impl_->window.setPalette(palette);
+}
+
+void TForm::SetFont(const TFont& font) {
+  font_ = font;
+  impl_->window.setFont(ToQFont(font, DesignScale(pixelsPerInch_)));
+  QPalette palette = impl_->window.palette();
+  palette.setColor(QPalette::WindowText, QPalette().color(ToRole(font.Color)));
+  impl_->window.setPalette(palette);
+}
+
+void TForm::SetPixelsPerInch(int pixelsPerInch) {
+  pixelsPerInch_ = pixelsPerInch;
+}
+
+void TForm::Show() {
+  QWidget& window = impl_->window;
+  if (!impl_->shown && impl_->position == TPosition::poDesktopCenter) {
+    window.winId();  // a native window knows its frame, where the system tells it beforehand
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    const QSize outer = window.frameGeometry().size();
+    window.move(desktop.x() + (desktop.width() - outer.width()) / 2,
+                desktop.y() + (desktop.height() - outer.height()) / 2);
+  }
+  impl_->shown = true;
+  window.show();
+  window.raise();
+  window.activateWindow();
+}
+
+void TForm::Close() {
+  impl_->window.close();
+}
+
+bool TForm::Visible() const {
+  return impl_->window.isVisible();
+}

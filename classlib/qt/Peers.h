@@ -1,0 +1,55 @@
+// The Qt widgets behind the window classes, shared by the backend's sources.
+#pragma once
+
+#include <QWidget>
+
+#include "classlib/Forms.h"
+#include "classlib/Graphics.h"
+
+// Converts between design units at the form's PixelsPerInch and the screen's logical pixels.
+class DesignScale {
+ public:
+  explicit DesignScale(int pixelsPerInch);
+  int ToPixels(int units) const;
+  int ToUnits(int pixels) const;
+  QRect ToPixels(const TBounds& bounds) const;
+  TBounds ToUnits(const QRect& rect) const;
+
+ private:
+  double factor_;
+};
+
+class FormWindow : public QWidget {
+ public:
+  explicit FormWindow(TForm& form) : form_(form) {}
+
+ protected:
+  // Closing the main form ends the message loop.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  TForm& form_;
+};
+
+struct TForm::Impl {
+  explicit Impl(TForm& form) : window(form) {}
+  FormWindow window;
+  TPosition position = TPosition::poDesigned;
+  bool shown = false;
+};
+
+// The widget that a control of this owner lives in, or nullptr when the owner is no form.
+QWidget* ParentWidget(TComponent* owner);
+
+// The scale of the form that owns a control; the screen's own when the owner is no form.
+DesignScale ScaleOf(TComponent* owner);
+
+// Runs an event handler; an error that leaves it is shown, as the message loop would.
+template <class F>
+void Guarded(F&& handler) {
+  try {
+    handler();
+  } catch (...) {
+    Application->HandleException();
+  }
+}

@@ -1,0 +1,25 @@
+// Conversions between the library's UTF-8 text and native paths and Qt's strings.
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+inline QString ToQString(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+inline std::string ToUtf8(const QString& text) {
+  return text.toStdString();
+}
+
+// Paths go through the file-name encoding, so that every name the system holds survives.
+inline QString FromPath(const std::filesystem::path& path) {
+  return QFile::decodeName(path.c_str());
+}
+
+inline std::filesystem::path ToPath(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}

@@ -1,0 +1,124 @@
+#include "classlib/StdCtrls.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+#include <vector>
+
+#include "classlib/qt/Peers.h"
+#include "classlib/qt/QtText.h"
+
+namespace {
+
+// A control lives in its form's window and is shown with it.
+template <class W>
+std::unique_ptr<W> MakeControl(TComponent* owner) {
+  auto control = std::make_unique<W>(ParentWidget(owner));
+  if (control->parentWidget() != nullptr) control->show();
+  return control;
+}
+
+constexpr char kTabOrder[] = "quenlarchTabOrder";
+
+// Chains the focusable controls of a window in the order of their tab order.
+void ApplyTabOrder(QWidget* window) {
+  if (window == nullptr) return;
+  std::vector<QWidget*> controls;
+  for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->property(kTabOrder).isValid()) controls.push_back(child);
+  }
+  std::stable_sort(controls.begin(), controls.end(), [](QWidget* a, QWidget* b) {
+    return a->property(kTabOrder).toInt() < b->property(kTabOrder).toInt();
+  });
+  for (std::size_t i = 1; i < controls.size(); ++i)
+    QWidget::setTabOrder(controls[i - 1], controls[i]);
+}
+
+}  // namespace
+
+struct TLabel::Impl {
+  explicit Impl(TComponent* owner) : label(MakeControl<QLabel>(owner)), scale(ScaleOf(owner)) {
+    label->setTextFormat(Qt::PlainText);
+  }
+  void FitText() {
+    if (autoSize) label->adjustSize();
+  }
+  std::unique_ptr<QLabel> label;
+  DesignScale scale;
+  bool autoSize = false;
+};
+
+TLabel::TLabel(TComponent* owner) : TComponent(owner), impl_(std::make_unique<Impl>(owner)) {}
+
+TLabel::~TLabel() = default;
+
+std::string TLabel::Caption() const {
+  return ToUtf8(impl_->label->text());
+}
+
+void TLabel::SetCaption(std::string_view caption) {
+  impl_->label->setText(ToQString(caption));
+  impl_->FitText();
+}
+
+void TLabel::SetAutoSize(bool autoSize) {
+  impl_->autoSize = autoSize;
+  impl_->FitText();
+}
+
+void TLabel::SetBounds(const TBounds& bounds) {
+  impl_->label->setGeometry(impl_->scale.ToPixels(bounds));
+  impl_->FitText();
+}
+
+TBounds TLabel::Bounds() const {
+  return impl_->scale.ToUnits(impl_->label->geometry());
+}
+
+struct TButton::Impl {
+  explicit Impl(TComponent* owner)
+      : button(MakeControl<QPushButton>(owner)), scale(ScaleOf(owner)) {}
+  std::unique_ptr<QPushButton> button;
+  DesignScale scale;
+};
+
+TButton::TButton(TComponent* owner) : TComponent(owner), impl_(std::make_unique<Impl>(owner)) {
+  QObject::connect(impl_->button.get(), &QPushButton::clicked, [this] {
+    if (OnClick) Guarded([this] { OnClick(this); });
+  });
+}
+
+TButton::~TButton() = default;
+
+std::string TButton::Caption() const {
+  return ToUtf8(impl_->button->text());
+}
+
+void TButton::SetCaption(std::string_view caption) {
+  impl_->button->setText(ToQString(caption));
+}
+
+void TButton::SetBounds(const TBounds& bounds) {
+  impl_->button->setGeometry(impl_->scale.ToPixels(bounds));
+}
+
+TBounds TButton::Bounds() const {
+  return impl_->scale.ToUnits(impl_->button->geometry());
+}
+
+int TButton::TabOrder() const {
+  return impl_->button->property(kTabOrder).toInt();
+}
+
+void TButton::SetTabOrder(int tabOrder) {
+  impl_->button->setProperty(kTabOrder, tabOrder);
+  ApplyTabOrder(impl_->button->parentWidget());
+}
+
+void TButton::SetDefault(bool isDefault) {
+  impl_->button->setDefault(isDefault);
+}
+
+void TButton::Click() {
+  impl_->button->click();
+}

@@ -1,0 +1,179 @@
+// The extract command, driven through the real window built from its real description, with the
+// open dialog and the message box answered through the seams.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/Unit1.h"
+#include "classlib/Dialogs.h"
+#include "classlib/Forms.h"
+#include "classlib/SysUtils.h"
+#include "names/ListFile.h"
+#include "tests/TestFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Names 61 62 63 and 64 65 66 close this content, after a pair of zeros that ends the block.
+const std::string kTwoNames = Bytes({5, 0, 0, 0, 'a', 'b', 'c', 0, 'd', 'e', 'f', 0});
+const std::string kNoNames = Bytes({'x', 0, 'y', 0, 0});
+const std::string kOldList = "old\r\n";
+
+class ExtractCommandTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    RemoveListFile();
+    SetOpenDialogAnswer([this](const TOpenDialog& dialog) { return AnswerDialog(dialog); });
+    SetMessageBoxAnswer([this](const TMessageBox& box) {
+      boxes.push_back(box);
+      captionsUnderBox.push_back(form->Label1->Caption());
+    });
+    form.reset(new TForm1(Application));
+  }
+
+  void TearDown() override {
+    form.reset();
+    SetOpenDialogAnswer(nullptr);
+    SetMessageBoxAnswer(nullptr);
+    RemoveListFile();
+    TempDirTest::TearDown();
+  }
+
+  // Presses OK; the dialog confirms the path, or is cancelled when there is none.
+  void RunCommand(std::optional<fs::path> answer) {
+    answer_ = std::move(answer);
+    form->Button1->Click();
+  }
+
+  fs::path Fixture(const std::string& name, const std::string& bytes) {
+    const fs::path path = Dir() / name;
+    WriteBytes(path, bytes);
+    return path;
+  }
+
+  void RemoveListFile() {
+    std::error_code ignored;
+    fs::permissions(listFile, fs::perms::owner_write, fs::perm_options::add, ignored);
+    fs::remove_all(listFile, ignored);
+  }
+
+  const fs::path listFile = ListFilePath(ExeName());
+  std::unique_ptr<TForm1> form;
+  std::vector<fs::path> namesInDialog;          // the name box's text each time it opened
+  std::vector<std::string> captionsDuringWork;  // the label once the command let messages run
+  std::vector<TMessageBox> boxes;
+  std::vector<std::string> captionsUnderBox;
+
+ private:
+  std::optional<fs::path> AnswerDialog(const TOpenDialog& dialog) {
+    EXPECT_EQ(dialog.Filter(), "*.ogf|*.ogf");
+    namesInDialog.push_back(dialog.FileName());
+    // Runs when the command handles the waiting messages, just before the blocking work.
+    if (answer_)
+      Application->Post([this] { captionsDuringWork.push_back(form->Label1->Caption()); });
+    return answer_;
+  }
+
+  std::optional<fs::path> answer_;
+};
+
+TEST_F(ExtractCommandTest, CancelChangesNothing) {
+  RunCommand(std::nullopt);
+  EXPECT_FALSE(fs::exists(listFile));
+
+  WriteBytes(listFile, kOldList);
+  RunCommand(std::nullopt);
+  EXPECT_EQ(ReadBytes(listFile), kOldList);
+
+  EXPECT_EQ(namesInDialog.size(), 2u);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(form->Label1->Caption(), kIdleStatus);
+}
+
+TEST_F(ExtractCommandTest, WritesTheNamesLastFirstAndIsReadyAHalfSecondLater) {
+  RunCommand(Fixture("model.ogf", kTwoNames));
+  const auto finished = fs::file_time_type::clock::now();
+
+  EXPECT_EQ(ReadBytes(listFile), "def\r\nabc\r\n");
+  EXPECT_EQ(captionsDuringWork, std::vector<std::string>{kReadingStatus});
+  EXPECT_EQ(form->Label1->Caption(), kIdleStatus);
+  EXPECT_GE(finished - fs::last_write_time(listFile), 500ms);
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ExtractCommandTest, TwoCommandsInARowTheSecondReplacesTheFirst) {
+  const fs::path first = Fixture("first.ogf", kTwoNames);
+  RunCommand(first);
+  RunCommand(Fixture("second.OGF", kNoNames));
+
+  EXPECT_EQ(ReadBytes(listFile), "");
+  EXPECT_EQ(namesInDialog, (std::vector<fs::path>{fs::path(), first}));
+  EXPECT_EQ(form->Label1->Caption(), kIdleStatus);
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ExtractCommandTest, AnInputThatCannotBeReadIsReportedAndTheListFileKept) {
+  fs::create_directory(Dir() / "folder.ogf");
+  for (const fs::path& input : {Dir() / "missing.ogf", Dir() / "folder.ogf"}) {
+    SCOPED_TRACE(PathText(input));
+    WriteBytes(listFile, kOldList);
+    boxes.clear();
+    RunCommand(input);
+
+    EXPECT_EQ(ReadBytes(listFile), kOldList);
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string prefix = "Cannot open file \"" + PathText(input) + "\". ";
+    EXPECT_EQ(boxes[0].Text.substr(0, prefix.size()), prefix);
+    EXPECT_GT(boxes[0].Text.size(), prefix.size() + 1) << "the system's text is missing";
+    EXPECT_EQ(boxes[0].Text.back(), '.');
+    EXPECT_EQ(boxes[0].Caption, Application->Title());
+    EXPECT_EQ(form->Label1->Caption(), kIdleStatus);
+  }
+}
+
+TEST_F(ExtractCommandTest, AListFileThatCannotBeCreatedIsReportedAndTheWindowIsReadyAgain) {
+  const fs::path input = Fixture("model.ogf", kTwoNames);
+  const struct {
+    const char* what;
+    std::function<void()> block;
+    std::optional<std::string> keptBytes;
+  } cases[] = {
+      {"a read-only list file",
+       [&] {
+         WriteBytes(listFile, kOldList);
+         fs::permissions(listFile,
+                         fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                         fs::perm_options::remove);
+       },
+       kOldList},
+      {"a folder in its place", [&] { fs::create_directory(listFile); }, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoveListFile();
+    c.block();
+    boxes.clear();
+    captionsUnderBox.clear();
+    RunCommand(input);
+
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string prefix = "Cannot create file \"" + PathText(listFile) + "\". ";
+    EXPECT_EQ(boxes[0].Text.substr(0, prefix.size()), prefix);
+    EXPECT_GT(boxes[0].Text.size(), prefix.size() + 1) << "the system's text is missing";
+    EXPECT_EQ(boxes[0].Text.back(), '.');
+    EXPECT_EQ(boxes[0].Caption, Application->Title());
+    EXPECT_EQ(captionsUnderBox, std::vector<std::string>{kReadingStatus});
+    EXPECT_EQ(form->Label1->Caption(), kIdleStatus);
+    if (c.keptBytes) {
+      EXPECT_EQ(ReadBytes(listFile), *c.keptBytes);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The real open dialog and error box, and the entry function running the real message loop.
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <fstream>
+
+#include "app/Unit1.h"
+#include "classlib/Entry.h"
+#include "classlib/qt/QtText.h"
+#include "tests/qt/QtTestSupport.h"
+
+namespace {
+
+// What the open dialog showed when it opened.
+struct OpenDialogView {
+  QString title;
+  QString filterShown;
+  QFileDialog::FileMode mode = QFileDialog::ExistingFile;
+  QString directory;
+  QString nameBox;
+  QStringList files;  // the files it lists, once the folder has loaded
+};
+
+OpenDialogView Observe(QFileDialog* box, qsizetype expectedFiles) {
+  OpenDialogView view{.title = box->windowTitle(),
+                      .filterShown = box->findChild<QComboBox*>("fileTypeCombo")->currentText(),
+                      .mode = box->fileMode(),
+                      .directory = box->directory().absolutePath(),
+                      .nameBox = box->findChild<QLineEdit*>("fileNameEdit")->text(),
+                      .files = {}};
+  auto* model = box->findChild<QFileSystemModel*>();
+  const QModelIndex folder = model->index(view.directory);
+  // The folder loads in the background; a list still short then shows in the comparison.
+  static_cast<void>(
+      QTest::qWaitFor([&] { return model->rowCount(folder) >= expectedFiles; }, 5000));
+  for (int row = 0; row < model->rowCount(folder); ++row)
+    view.files << model->index(row, 0, folder).data().toString();
+  view.files.sort();
+  return view;
+}
+
+QString DefaultOpenTitle() {
+  QFileDialog reference;
+  reference.setAcceptMode(QFileDialog::AcceptOpen);
+  return reference.windowTitle();
+}
+
+}  // namespace
+
+class DialogsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void openDialogOffersOgfFilesOfAnyCaseAndReturnsATypedName() {
+    QTemporaryDir dir;
+    for (const char* name : {"a.ogf", "B.OGF", "c.Ogf", "d.txt", "e.ogfx"})
+      std::ofstream(ToPath(dir.filePath(name)));
+    const QString typed = dir.filePath("missing.ogf");
+    TOpenDialog dialog(nullptr);
+    dialog.SetFilter("*.ogf|*.ogf");
+
+    OpenDialogView first;
+    WhenModalOpens<QFileDialog>([&](QFileDialog* box) {
+      first = Observe(box, 0);
+      auto* nameBox = box->findChild<QLineEdit*>("fileNameEdit");
+      nameBox->setText(typed);
+      box->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open)->click();
+    });
+    QVERIFY(dialog.Execute());
+    QCOMPARE(FromPath(dialog.FileName()), typed);
+    QCOMPARE(first.title, DefaultOpenTitle());
+    QCOMPARE(first.filterShown, QString("*.ogf"));
+    QCOMPARE(first.mode, QFileDialog::AnyFile);
+    QCOMPARE(first.nameBox, QString());
+
+    OpenDialogView second;
+    WhenModalOpens<QFileDialog>([&](QFileDialog* box) {
+      second = Observe(box, 3);
+      box->reject();
+    });
+    QVERIFY(!dialog.Execute());
+    QCOMPARE(FromPath(dialog.FileName()), typed);
+    QCOMPARE(second.directory, dir.path());
+    QCOMPARE(second.nameBox, QString("missing.ogf"));
+    QCOMPARE(second.files, (QStringList{"B.OGF", "a.ogf", "c.Ogf"}));
+  }
+
+  void errorBoxHasTheStopIconOneOkButtonAndTheTitle() {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QString title;
+    QString text;
+    WhenModalOpens<QMessageBox>([&](QMessageBox* box) {
+      icon = box->icon();
+      buttons = box->standardButtons();
+      title = box->windowTitle();
+      text = box->text();
+      box->button(QMessageBox::Ok)->click();
+    });
+    Application->ShowException(Exception("Cannot create file \"<b>x</b>\". Permission denied"));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(title, ToQString(Application->Title()));
+    QCOMPARE(text, QString("Cannot create file \"<b>x</b>\". Permission denied."));
+  }
+
+  // Last: the window it creates stays the main form.
+  void entryRunsTheWindowUntilItIsClosedAndReturnsZero() {
+    bool shown = false;
+    bool timedOut = false;
+    Application->Post([&] {
+      shown = Form1 != nullptr && Form1->Visible();
+      Form1->Close();
+    });
+    QTimer::singleShot(10000, [&] {
+      timedOut = true;
+      QCoreApplication::quit();
+    });
+    QCOMPARE(ProgramEntry(), 0);
+    QVERIFY2(!timedOut, "closing the main form did not end the message loop");
+    QVERIFY(shown);
+    QCOMPARE(Application->MainForm(), static_cast<TForm*>(Form1));
+    QCOMPARE(Form1->Caption(), std::string("Quenlarch"));
+  }
+};
+
+int main(int argc, char** argv) {
+  return RunQtTest<DialogsTest>(argc, argv);
+}
+
+#include "DialogsTest.moc"

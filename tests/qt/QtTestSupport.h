@@ -1,0 +1,45 @@
+// Shared by the Qt tests: start-up as the program's entry point does it, and modal helpers.
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "classlib/Forms.h"
+#include "classlib/qt/Resources.h"
+#include "classlib/qt/Startup.h"
+
+// Starts and ends the application object as the program's entry point does, around the tests.
+template <class Test>
+int RunQtTest(int argc, char** argv) {
+  SetProgramResources(MainIcon(), ProgramVersion(), DesktopEntryName());
+  Application->Initialize();
+  int result = 0;
+  {
+    Test test;
+    result = QTest::qExec(&test, argc, argv);
+  }
+  ShutDownApplication();
+  return result;
+}
+
+// Acts on the next modal window of type W once it is open. Gives up after a while, so that a
+// window that never opens fails the test instead of leaving a modal loop waiting.
+template <class W>
+void WhenModalOpens(std::function<void(W*)> act) {
+  auto* poll = new QTimer(qApp);
+  auto* clock = new QElapsedTimer;
+  clock->start();
+  QObject::connect(poll, &QTimer::timeout, [poll, clock, act] {
+    auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
+    if (window == nullptr && clock->elapsed() < 10000) return;
+    poll->stop();
+    poll->deleteLater();
+    delete clock;
+    if (window == nullptr) qFatal("the modal window did not open");
+    act(window);
+  });
+  poll->start(20);
+}

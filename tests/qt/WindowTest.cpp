@@ -1,0 +1,159 @@
+// The main window as Qt shows it: built from its real description, on the offscreen platform.
+// QUENLARCH_EXPECTED_SCALE gives the screen pixels per design unit that the run expects.
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/Unit1.h"
+#include "classlib/qt/Peers.h"
+#include "names/ListFile.h"
+#include "tests/qt/QtTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Widget sizes are in device-independent pixels; the screen multiplies them by its ratio.
+double ScreenPixels(const QWidget& widget, int length) {
+  return length * widget.devicePixelRatioF();
+}
+
+double ExpectedScale() {
+  return qEnvironmentVariableIsSet("QUENLARCH_EXPECTED_SCALE")
+             ? qEnvironmentVariable("QUENLARCH_EXPECTED_SCALE").toDouble()
+             : 1.0;
+}
+
+// Records the label's text at every paint, with whether the list file existed by then.
+class PaintRecorder : public QObject {
+ public:
+  explicit PaintRecorder(const fs::path& listFile) : listFile_(listFile) {}
+  QStringList texts;
+  QList<bool> listFileExisted;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      texts << static_cast<QLabel*>(watched)->text();
+      listFileExisted << fs::exists(listFile_);
+    }
+    return false;
+  }
+
+ private:
+  fs::path listFile_;
+};
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TForm1> form;
+  QWidget* window = nullptr;
+  QLabel* label = nullptr;
+  QPushButton* button = nullptr;
+
+  // Design units to the widget's own pixels, at the screen's logical density.
+  int Px(int units) const {
+    return static_cast<int>(std::lround(units * window->logicalDpiX() / 96.0));
+  }
+
+ private slots:
+  void init() {
+    form.reset(new TForm1(Application));
+    window = &form->Peer().window;
+    label = window->findChild<QLabel*>();
+    button = window->findChild<QPushButton*>();
+    QVERIFY(label != nullptr && button != nullptr);
+    form->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+  }
+
+  void cleanup() {
+    SetOpenDialogAnswer(nullptr);
+    form.reset();
+  }
+
+  void showsTheCaptionAndTheDesignedClientSizeOnEveryDensity() {
+    QCOMPARE(window->windowTitle(), QString("Quenlarch"));
+    QCOMPARE(window->size(), QSize(Px(201), Px(57)));
+    QCOMPARE(std::lround(ScreenPixels(*window, window->width()) / ExpectedScale()), 201L);
+    QCOMPARE(std::lround(ScreenPixels(*window, window->height()) / ExpectedScale()), 57L);
+  }
+
+  void opensCentredOnTheDesktop() {
+    const QRect desktop = window->screen()->virtualGeometry();
+    const QRect frame = window->frameGeometry();
+    QVERIFY(std::abs(frame.center().x() - desktop.center().x()) <= 1);
+    QVERIFY(std::abs(frame.center().y() - desktop.center().y()) <= 1);
+  }
+
+  void usesTheDesignedFontOrTheSystemFontAtItsSize() {
+    const QFont font = window->font();
+    QCOMPARE(font.pixelSize(), Px(11));
+    const QString expected = QFontDatabase::families().contains("Tahoma")
+                                 ? QString("Tahoma")
+                                 : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    QCOMPARE(font.family(), expected);
+    QCOMPARE(label->font(), font);
+    QCOMPARE(window->palette().color(QPalette::Window), QPalette().color(QPalette::Button));
+  }
+
+  void labelSitsAtItsPlaceAndFitsItsText() {
+    QCOMPARE(label->text(), QString("Готовность"));
+    QCOMPARE(label->pos(), QPoint(Px(8), Px(8)));
+    QCOMPARE(label->size(), label->sizeHint());
+    const int readyWidth = label->width();
+    form->Label1->SetCaption(kReadingStatus);
+    QCOMPARE(label->size(), label->sizeHint());
+    QVERIFY(label->width() != readyWidth);
+    QCOMPARE(label->pos(), QPoint(Px(8), Px(8)));
+  }
+
+  void buttonIsTheFirstStopAndTheDefault() {
+    QCOMPARE(button->text(), QString("OK"));
+    QCOMPARE(button->geometry(), QRect(Px(123), Px(23), Px(75), Px(25)));
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QCOMPARE(window->focusWidget(), button);
+    QVERIFY(button->isDefault());
+
+    int clicks = 0;
+    form->Button1->OnClick = [&clicks](TObject*) { ++clicks; };
+    QTest::keyClick(button, Qt::Key_Return);
+    QCOMPARE(clicks, 1);
+  }
+
+  void readingIsPaintedBeforeTheWork() {
+    const fs::path listFile = ListFilePath(ExeName());
+    fs::remove(listFile);
+    const fs::path input = fs::temp_directory_path() / "quenlarch-qt-paint.ogf";
+    std::ofstream(input, std::ios::binary).write("\0a\0", 3);
+    SetOpenDialogAnswer([&](const TOpenDialog&) { return input; });
+    PaintRecorder recorder(listFile);
+    label->installEventFilter(&recorder);
+
+    form->Button1->Click();
+
+    label->removeEventFilter(&recorder);
+    fs::remove(input);
+    QVERIFY(fs::exists(listFile));
+    const qsizetype reading = recorder.texts.indexOf(QString(kReadingStatus));
+    QVERIFY2(reading >= 0, "\"Чтение...\" was never painted");
+    QVERIFY2(!recorder.listFileExisted[reading], "painted only after the list file was written");
+  }
+};
+
+int main(int argc, char** argv) {
+  return RunQtTest<WindowTest>(argc, argv);
+}
+
+#include "WindowTest.moc"

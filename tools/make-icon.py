@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Draws the program's icon, a 256 x 256 RGBA PNG: a blue tile holding a list of lines.
+
+Usage: tools/make-icon.py [output]   (default: app/res/Quenlarch.png)
+Shapes are signed distance fields, so every edge is anti-aliased without supersampling.
+"""
+import math
+import pathlib
+import struct
+import sys
+import zlib
+
+SIZE = 256
+
+
+def rounded_rect(x, y, left, top, right, bottom, radius):
+    """Signed distance from (x, y) to a rectangle with rounded corners (negative inside)."""
+    cx, cy = (left + right) / 2, (top + bottom) / 2
+    qx = abs(x - cx) - ((right - left) / 2 - radius)
+    qy = abs(y - cy) - ((bottom - top) / 2 - radius)
+    outside = math.hypot(max(qx, 0.0), max(qy, 0.0))
+    return outside + min(max(qx, qy), 0.0) - radius
+
+
+def circle(x, y, cx, cy, radius):
+    return math.hypot(x - cx, y - cy) - radius
+
+
+def coverage(distance):
+    return min(max(0.5 - distance, 0.0), 1.0)
+
+
+def over(dst, rgb, alpha):
+    """Paints colour rgb with the given alpha over the straight-alpha pixel dst."""
+    r, g, b, a = dst
+    out_a = alpha + a * (1 - alpha)
+    if out_a == 0:
+        return (0.0, 0.0, 0.0, 0.0)
+    mix = lambda s, d: (s * alpha + d * a * (1 - alpha)) / out_a
+    return (mix(rgb[0], r), mix(rgb[1], g), mix(rgb[2], b), out_a)
+
+
+def lerp(c0, c1, t):
+    return tuple(a + (b - a) * t for a, b in zip(c0, c1))
+
+
+TILE = (16, 12, 240, 236, 48)  # left, top, right, bottom, corner radius
+TOP_BLUE, BOTTOM_BLUE = (0.27, 0.56, 0.86), (0.11, 0.33, 0.62)
+WHITE, AMBER = (1.0, 1.0, 1.0), (0.98, 0.74, 0.25)
+# One row per name: bullet centre y and the bar's right end. The first row stands out.
+ROWS = [(78, 186), (114, 164), (150, 196), (186, 146)]
+BULLET_X, BULLET_R, BAR_LEFT, BAR_HALF = 70, 10, 96, 9
+
+
+def pixel(x, y):
+    px = (0.0, 0.0, 0.0, 0.0)
+    left, top, right, bottom, radius = TILE
+    # A soft shadow below the tile.
+    shadow = rounded_rect(x, y - 6, left + 2, top + 2, right - 2, bottom + 2, radius)
+    px = over(px, (0.0, 0.0, 0.0), 0.35 * min(max(1 - (shadow + 2) / 10, 0.0), 1.0))
+    tile = coverage(rounded_rect(x, y, left, top, right, bottom, radius))
+    px = over(px, lerp(TOP_BLUE, BOTTOM_BLUE, (y - top) / (bottom - top)), tile)
+    # A faint light rim along the tile's edge.
+    rim = rounded_rect(x, y, left, top, right, bottom, radius)
+    px = over(px, WHITE, 0.18 * tile * coverage(abs(rim + 2.5) - 1.5))
+    for index, (cy, bar_right) in enumerate(ROWS):
+        colour = AMBER if index == 0 else WHITE
+        px = over(px, colour, coverage(circle(x, y, BULLET_X, cy, BULLET_R)))
+        bar = rounded_rect(x, y, BAR_LEFT, cy - BAR_HALF, bar_right, cy + BAR_HALF, BAR_HALF)
+        px = over(px, colour, 0.95 * coverage(bar))
+    return px
+
+
+def png(width, height, rows):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    raw = b"".join(b"\x00" + row for row in rows)  # filter type 0 on every row
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def main():
+    output = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "app/res/Quenlarch.png")
+    rows = []
+    for y in range(SIZE):
+        row = bytearray()
+        for x in range(SIZE):
+            r, g, b, a = pixel(x + 0.5, y + 0.5)
+            row += bytes(round(c * 255) for c in (r, g, b, a))
+        rows.append(bytes(row))
+    output.write_bytes(png(SIZE, SIZE, rows))
+
+
+if __name__ == "__main__":
+    main()
