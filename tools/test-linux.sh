@@ -6,3 +6,4 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build/linux -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/linux
 ctest --test-dir build/linux --output-on-failure -j2
+bash tools/e2e-linux.sh build/linux

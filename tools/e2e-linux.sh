@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The real program in a real X server: press OK, type a fixture's path into the open dialog,
+# confirm, compare the list file's bytes, then close the window and expect a clean exit.
+# Usage: tools/e2e-linux.sh [build-dir] [screenshot.png]
+set -euo pipefail
+build=${1:-build/linux}
+screenshot=${2:-}
+
+fail() {
+  echo "e2e: FAILED: $*" >&2
+  [ -s "${work:-}/app.log" ] && sed 's/^/e2e: program: /' "$work/app.log" >&2
+  exit 1
+}
+step() { echo "e2e: $*"; }
+
+# wait_for SECONDS WHAT COMMAND...: retries the command until it succeeds.
+wait_for() {
+  local seconds=$1 what=$2
+  local deadline=$((SECONDS + seconds))
+  shift 2
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "timed out after $seconds s waiting for $what"
+    [ -z "${app:-}" ] || kill -0 "$app" 2>/dev/null || fail "the program ended while waiting for $what"
+    sleep 0.1
+  done
+}
+
+for tool in Xvfb xdotool python3; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps.sh installs it)"
+done
+[ -x "$build/app/Quenlarch" ] || fail "no program at $build/app/Quenlarch; build first"
+
+work=$(mktemp -d)
+xvfb='' app=''
+cleanup() {
+  [ -z "$app" ] || kill "$app" 2>/dev/null || true
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A copy of the program, so that its list file appears in a folder of our own.
+mkdir -p "$work/bin" "$work/input" "$work/runtime"
+chmod 700 "$work/runtime"
+cp "$build/app/Quenlarch" "$work/bin/"
+list="$work/bin/Quenlarch.txt"
+fixture="$work/input/model.ogf"
+printf '\005\000\000\000abc\000def\000' >"$fixture"
+printf 'def\r\nabc\r\n' >"$work/expected.txt"
+
+step "starting Xvfb"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+wait_for 20 "Xvfb to take a display" test -s "$work/display"
+export DISPLAY=":$(cat "$work/display")"
+
+step "starting the program on $DISPLAY"
+env -u QT_QPA_PLATFORM -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION \
+  -u QT_SCALE_FACTOR -u QT_FONT_DPI LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" \
+  "$work/bin/Quenlarch" >"$work/app.log" 2>&1 &
+app=$!
+
+visible_windows() { xdotool search --onlyvisible --pid "$app" 2>/dev/null || true; }
+window_named() { xdotool search --onlyvisible --pid "$app" --name "^$1\$" 2>/dev/null | head -1; }
+has_window() { [ -n "$(window_named "$1")" ]; }
+
+wait_for 20 "the main window" has_window Quenlarch
+main=$(window_named Quenlarch)
+eval "$(xdotool getwindowgeometry --shell "$main")"
+step "main window $main at $X,$Y, ${WIDTH}x$HEIGHT"
+[ "$WIDTH" = 201 ] && [ "$HEIGHT" = 57 ] || fail "client size ${WIDTH}x$HEIGHT, expected 201x57"
+[ "$X" = $(((1024 - 201) / 2)) ] && [ "$Y" = $(((768 - 57) / 2)) ] ||
+  fail "window at $X,$Y is not centred on the 1024x768 desktop"
+sleep 0.5  # let it paint before the picture
+[ -z "$screenshot" ] || import -window root "$screenshot"
+
+step "pressing OK"
+xdotool mousemove --window "$main" $((123 + 75 / 2)) $((23 + 25 / 2)) click 1
+dialog_open() { visible_windows | grep -qvx "$main"; }
+wait_for 20 "the open dialog" dialog_open
+dialog=$(visible_windows | grep -vx "$main" | head -1)
+[ -z "$screenshot" ] || import -window root "${screenshot%.png}-dialog.png"
+
+step "typing $fixture into the dialog"
+xdotool windowfocus --sync "$dialog"
+xdotool type --delay 20 "$fixture"
+sleep 0.3
+xdotool key Return
+dialog_closed() { ! dialog_open; }
+wait_for 20 "the dialog to close" dialog_closed
+wait_for 20 "the list file" test -e "$list"
+cmp -s "$list" "$work/expected.txt" ||
+  fail "list file bytes: $(od -An -c "$list" | tr -s ' '), expected: $(od -An -c "$work/expected.txt" | tr -s ' ')"
+step "list file matches"
+
+step "closing the window"
+sleep 1  # past the pause, so that the window is idle again
+python3 - "$main" <<'PY'
+# Asks the window to close as a window manager would, with WM_DELETE_WINDOW.
+import ctypes
+import sys
+
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                           ctypes.c_void_p]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]  # XEvent's full size
+
+
+display = x11.XOpenDisplay(None)
+window = int(sys.argv[1])
+event = ClientMessage(type=33, window=window, format=32,  # 33: ClientMessage
+                      message_type=x11.XInternAtom(display, b"WM_PROTOCOLS", 0))
+event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+x11.XCloseDisplay(display)  # flushes the request
+PY
+ended() { ! kill -0 "$app" 2>/dev/null; }
+deadline=$((SECONDS + 10))
+until ended; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the program did not end when its window was closed"
+  sleep 0.1
+done
+status=0
+wait "$app" || status=$?
+app=''
+[ "$status" = 0 ] || fail "the program ended with status $status"
+step "passed"
