@@ -53,7 +53,8 @@ step "starting Xvfb"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 wait_for 20 "Xvfb to take a display" test -s "$work/display"
-export DISPLAY=":$(cat "$work/display")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 
 step "starting the program on $DISPLAY"
 env -u QT_QPA_PLATFORM -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION \
@@ -69,9 +70,12 @@ wait_for 20 "the main window" has_window Quenlarch
 main=$(window_named Quenlarch)
 eval "$(xdotool getwindowgeometry --shell "$main")"
 step "main window $main at $X,$Y, ${WIDTH}x$HEIGHT"
-[ "$WIDTH" = 201 ] && [ "$HEIGHT" = 57 ] || fail "client size ${WIDTH}x$HEIGHT, expected 201x57"
-[ "$X" = $(((1024 - 201) / 2)) ] && [ "$Y" = $(((768 - 57) / 2)) ] ||
+if [ "$WIDTH" != 201 ] || [ "$HEIGHT" != 57 ]; then
+  fail "client size ${WIDTH}x$HEIGHT, expected 201x57"
+fi
+if [ "$X" != $(((1024 - 201) / 2)) ] || [ "$Y" != $(((768 - 57) / 2)) ]; then
   fail "window at $X,$Y is not centred on the 1024x768 desktop"
+fi
 sleep 0.5  # let it paint before the picture
 [ -z "$screenshot" ] || import -window root "$screenshot"
 
