@@ -1,0 +1,240 @@
+#include <algorithm>
+
+#include "classlib/SysUtils.h"
+#include "classlib/win32/Dpi.h"
+#include "classlib/win32/Peers.h"
+#include "classlib/win32/WideText.h"
+
+namespace {
+
+constexpr wchar_t kFormClass[] = L"QuenlarchForm";
+// A sizeable frame with the system menu and the minimise and maximise buttons.
+constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+
+int ColorIndex(TColor color) {
+  return color == TColor::clBtnFace ? COLOR_BTNFACE : COLOR_WINDOWTEXT;
+}
+
+LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* form = reinterpret_cast<TForm::Impl*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  // Until CreateWindowExW returns, the form's window handle is not yet stored.
+  if (form == nullptr || !form->window) return ::DefWindowProcW(window, message, wParam, lParam);
+  LRESULT result = 0;
+  Guarded([&] { result = form->Handle(message, wParam, lParam); });
+  return result;
+}
+
+HICON LoadMainIcon(int metric) {
+  const int size = ::GetSystemMetrics(metric);
+  auto* icon = static_cast<HICON>(
+      ::LoadImageW(::GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size, 0));
+  return icon != nullptr ? icon : ::LoadIconW(nullptr, IDI_APPLICATION);
+}
+
+ATOM FormClass() {
+  static const ATOM atom = [] {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = FormProc;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.hIcon = LoadMainIcon(SM_CXICON);
+    windowClass.hIconSm = LoadMainIcon(SM_CXSMICON);
+    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kFormClass;
+    return ::RegisterClassExW(&windowClass);
+  }();
+  if (atom == 0) throw Exception("Cannot register the window class");
+  return atom;
+}
+
+UniqueFont CreateFormFont(const TFont& font, int dpi, int designDpi) {
+  return UniqueFont(::CreateFontW(
+      Scale(font.Height, dpi, designDpi), 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, font.Italic,
+      FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+      DEFAULT_PITCH | FF_DONTCARE, Widen(font.Name).c_str()));
+}
+
+}  // namespace
+
+TForm::Impl* FormOfWindow(HWND window) {
+  if (window == nullptr || ::GetClassLongW(window, GCW_ATOM) != FormClass()) return nullptr;
+  return reinterpret_cast<TForm::Impl*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+void DispatchWindowMessage(MSG& message) {
+  const HWND root = message.hwnd != nullptr ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+  if (FormOfWindow(root) != nullptr && ::IsDialogMessageW(root, &message)) return;
+  ::TranslateMessage(&message);
+  ::DispatchMessageW(&message);
+}
+
+TForm::Impl::Impl(TForm& owner) : form(owner) {
+  const HWND created =
+      ::CreateWindowExW(0, MAKEINTATOM(FormClass()), L"", kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                        0, 0, nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+  if (created == nullptr)
+    throw Exception("Cannot create the window: " +
+                    TrimSystemText(SysErrorMessage(static_cast<int>(::GetLastError()))));
+  window.reset(created);
+  dpi = WindowDpi(created);
+}
+
+int TForm::Impl::ToPixels(int units) const {
+  return Scale(units, dpi, form.PixelsPerInch());
+}
+
+int TForm::Impl::ToUnits(int pixels) const {
+  return Scale(pixels, form.PixelsPerInch(), dpi);
+}
+
+void TForm::Impl::Layout() {
+  font = CreateFormFont(form.Font(), dpi, form.PixelsPerInch());
+  for (ControlPeer* control : controls) control->Place();
+}
+
+void TForm::Impl::ResizeToClient() {
+  const SIZE size =
+      WindowSizeForClient({ToPixels(clientSize.cx), ToPixels(clientSize.cy)}, kFormStyle, 0, dpi);
+  ::SetWindowPos(window.get(), nullptr, 0, 0, size.cx, size.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::Impl::CenterOnWorkArea() {
+  RECT work{};
+  RECT frame{};
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  ::GetWindowRect(window.get(), &frame);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  ::SetWindowPos(window.get(), nullptr, work.left + (work.right - work.left - width) / 2,
+                 work.top + (work.bottom - work.top - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::Impl::SortTabOrder() {
+  std::vector<TButton::Impl*> buttons;
+  for (ControlPeer* control : controls) {
+    if (auto* button = dynamic_cast<TButton::Impl*>(control)) buttons.push_back(button);
+  }
+  std::stable_sort(buttons.begin(), buttons.end(),
+                   [](auto* a, auto* b) { return a->tabOrder < b->tabOrder; });
+  HWND previous = HWND_TOP;
+  for (TButton::Impl* button : buttons) {
+    ::SetWindowPos(button->Window(), previous, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    previous = button->Window();
+  }
+}
+
+LRESULT TForm::Impl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  const HWND self = window.get();
+  switch (message) {
+    case WM_COMMAND:
+      if (ControlPeer* control = ControlPeer::FromWindow(reinterpret_cast<HWND>(lParam)))
+        control->Command(HIWORD(wParam));
+      return 0;
+    case DM_GETDEFID:  // asked by the dialog keys when Enter is pressed
+      for (ControlPeer* control : controls) {
+        auto* button = dynamic_cast<TButton::Impl*>(control);
+        if (button != nullptr && button->isDefault)
+          return MAKELRESULT(::GetDlgCtrlID(button->Window()), DC_HASDEFID);
+      }
+      return 0;
+    case WM_SETFOCUS:
+      if (const HWND first = ::GetNextDlgTabItem(self, nullptr, FALSE)) ::SetFocus(first);
+      return 0;
+    case WM_ERASEBKGND: {
+      RECT client{};
+      ::GetClientRect(self, &client);
+      ::FillRect(reinterpret_cast<HDC>(wParam), &client, ::GetSysColorBrush(colorIndex));
+      return 1;
+    }
+    case WM_CTLCOLORSTATIC: {
+      const auto dc = reinterpret_cast<HDC>(wParam);
+      ::SetTextColor(dc, ::GetSysColor(ColorIndex(form.Font().Color)));
+      ::SetBkColor(dc, ::GetSysColor(colorIndex));
+      return reinterpret_cast<LRESULT>(::GetSysColorBrush(colorIndex));
+    }
+    case WM_DPICHANGED: {
+      dpi = HIWORD(wParam);
+      Layout();
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      ::SetWindowPos(self, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_CLOSE:  // the window is hidden; closing the main form ends the message loop
+      ::ShowWindow(self, SW_HIDE);
+      if (Application->MainForm() == &form) ::PostQuitMessage(0);
+      return 0;
+    default:
+      return ::DefWindowProcW(self, message, wParam, lParam);
+  }
+}
+
+TForm::TForm(TComponent* owner) : TComponent(owner) {
+  Application->Initialize();  // a window needs the application's set-up
+  impl_ = std::make_unique<Impl>(*this);
+}
+
+TForm::~TForm() {
+  DestroyComponents();
+}
+
+std::string TForm::Caption() const {
+  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(impl_->window.get())) + 1,
+                    L'\0');
+  text.resize(static_cast<std::size_t>(
+      ::GetWindowTextW(impl_->window.get(), text.data(), static_cast<int>(text.size()))));
+  return Narrow(text);
+}
+
+void TForm::SetCaption(std::string_view caption) {
+  ::SetWindowTextW(impl_->window.get(), Widen(caption).c_str());
+}
+
+void TForm::SetClientSize(int width, int height) {
+  impl_->clientSize = {width, height};
+  impl_->ResizeToClient();
+}
+
+void TForm::SetPosition(TPosition position) {
+  impl_->position = position;
+}
+
+void TForm::SetColor(TColor color) {
+  impl_->colorIndex = ColorIndex(color);
+  ::InvalidateRect(impl_->window.get(), nullptr, TRUE);
+}
+
+void TForm::SetFont(const TFont& font) {
+  font_ = font;
+  impl_->Layout();
+}
+
+void TForm::SetPixelsPerInch(int pixelsPerInch) {
+  pixelsPerInch_ = pixelsPerInch;
+  impl_->Layout();
+  impl_->ResizeToClient();
+}
+
+void TForm::Show() {
+  if (!impl_->shown && impl_->position == TPosition::poDesktopCenter) impl_->CenterOnWorkArea();
+  impl_->shown = true;
+  ::ShowWindow(impl_->window.get(), SW_SHOW);
+  ::SetForegroundWindow(impl_->window.get());
+  ::UpdateWindow(impl_->window.get());
+}
+
+void TForm::Close() {
+  ::SendMessageW(impl_->window.get(), WM_CLOSE, 0, 0);
+}
+
+bool TForm::Visible() const {
+  return ::IsWindowVisible(impl_->window.get()) != FALSE;
+}

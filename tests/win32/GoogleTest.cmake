@@ -1,0 +1,6 @@
+# The cross build compiles GoogleTest from the sources that Debian ships; they define the same
+# GTest::gtest and GTest::gtest_main that find_package(GTest) gives elsewhere.
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)  # Windows' own threads, not winpthread
+add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
