@@ -117,8 +117,7 @@ void TForm::Show() {
   }
   impl_->shown = true;
   window.show();
-  window.raise();
-  window.activateWindow();
+  window.activateWindow();  // takes the keyboard where no window manager hands it over
 }
 
 void TForm::Close() {

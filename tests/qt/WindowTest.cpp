@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/Unit1.h"
+#include "app/version.h"
 #include "classlib/qt/Peers.h"
 #include "names/ListFile.h"
 #include "tests/qt/QtTestSupport.h"
@@ -130,6 +131,15 @@ class WindowTest : public QObject {
     form->Button1->OnClick = [&clicks](TObject*) { ++clicks; };
     QTest::keyClick(button, Qt::Key_Return);
     QCOMPARE(clicks, 1);
+  }
+
+  void carriesTheProgramIconAndVersion() {
+    const QImage icon = window->windowIcon().pixmap(QSize(256, 256)).toImage();
+    QCOMPARE(icon.size(), QSize(256, 256));
+    QVERIFY(icon.hasAlphaChannel());
+    QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);  // a tile with transparent corners
+    QCOMPARE(qAlpha(icon.pixel(128, 128)), 255);
+    QCOMPARE(QApplication::applicationVersion(), QString(QUENLARCH_VERSION_TEXT));
   }
 
   void readingIsPaintedBeforeTheWork() {
