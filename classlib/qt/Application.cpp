@@ -55,8 +55,8 @@ struct TApplication::Impl {
   }
 
   // Qt keeps the arguments for the application's lifetime.
-  std::string program = ::ExeName().string();
-  char* argv[2] = {program.data(), nullptr};
+  std::string program;
+  char* argv[2] = {};
   int argc = 1;
   std::unique_ptr<QApplication> app;
 };
@@ -77,6 +77,8 @@ void TApplication::Initialize() {
   // Layout is in design units; Qt scales them on screens of higher density, fractions included.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
       Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+  impl_->program = ExeName().string();
+  impl_->argv[0] = impl_->program.data();
   impl_->app = std::make_unique<QApplication>(impl_->argc, impl_->argv);
   QApplication::setQuitOnLastWindowClosed(false);  // only closing the main form ends the loop
   ApplyResources();

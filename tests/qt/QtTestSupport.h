@@ -30,14 +30,13 @@ int RunQtTest(int argc, char** argv) {
 template <class W>
 void WhenModalOpens(std::function<void(W*)> act) {
   auto* poll = new QTimer(qApp);
-  auto* clock = new QElapsedTimer;
-  clock->start();
+  QElapsedTimer clock;
+  clock.start();
   QObject::connect(poll, &QTimer::timeout, [poll, clock, act] {
     auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
-    if (window == nullptr && clock->elapsed() < 10000) return;
+    if (window == nullptr && clock.elapsed() < 10000) return;
     poll->stop();
     poll->deleteLater();
-    delete clock;
     if (window == nullptr) qFatal("the modal window did not open");
     act(window);
   });
