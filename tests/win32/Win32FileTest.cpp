@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "classlib/FileIO.h"
+#include "classlib/SysUtils.h"
+#include "classlib/win32/Handles.h"
+#include "classlib/win32/Win32.h"
+#include "names/ListFile.h"
+#include "names/TrailingNames.h"
+#include "tests/TestFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr DWORD kMarks = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+const std::string kTwoNames = Bytes({5, 0, 0, 0, 'a', 'b', 'c', 0, 'd', 'e', 'f', 0});
+
+TStringList List(std::initializer_list<std::string> strings) {
+  TStringList list;
+  for (const std::string& s : strings) list.Add(s);
+  return list;
+}
+
+std::vector<fs::path> Entries(const fs::path& dir) {
+  std::vector<fs::path> entries{fs::directory_iterator(dir), fs::directory_iterator()};
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+// Another opener of the file, with its own access and sharing.
+UniqueHandle Hold(const fs::path& file, DWORD access, DWORD share) {
+  UniqueHandle handle =
+      OwnFile(::CreateFileW(file.c_str(), access, share, nullptr, OPEN_EXISTING, 0, nullptr));
+  EXPECT_TRUE(handle) << "cannot hold " << file;
+  return handle;
+}
+
+std::string ErrorText(const Exception& error) {
+  return error.Message();
+}
+
+class Win32FileTest : public TempDirTest {
+ protected:
+  fs::path ListFile() const { return Dir() / kListFileName; }
+
+  // The save is refused with the create error; the old file keeps its bytes and its marks, and
+  // no temporary file is left.
+  void ExpectRefused(DWORD attributes, const std::string& reason) {
+    SCOPED_TRACE(reason);
+    WriteBytes(ListFile(), "old\r\n");
+    ASSERT_TRUE(::SetFileAttributesW(ListFile().c_str(), attributes));
+    try {
+      List({"new"}).SaveToFile(ListFile());
+      ADD_FAILURE() << "saved over a file marked " << reason;
+    } catch (const EFCreateError& error) {
+      EXPECT_EQ(ErrorText(error), "Cannot create file \"" + PathText(ListFile()) + "\". " +
+                                      TrimSystemText(SysErrorMessage(ERROR_ACCESS_DENIED)));
+    }
+    EXPECT_EQ(::GetFileAttributesW(ListFile().c_str()) & kMarks, attributes);
+    EXPECT_EQ(Entries(Dir()), std::vector<fs::path>{ListFile()});
+    ::SetFileAttributesW(ListFile().c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReadBytes(ListFile()), "old\r\n");
+  }
+};
+
+TEST_F(Win32FileTest, AListFileMarkedReadOnlyHiddenOrSystemIsNotReplaced) {
+  ExpectRefused(FILE_ATTRIBUTE_READONLY, "read-only");
+  ExpectRefused(FILE_ATTRIBUTE_HIDDEN, "hidden");
+  ExpectRefused(FILE_ATTRIBUTE_SYSTEM, "system");
+  ExpectRefused(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, "hidden and system");
+}
+
+TEST_F(Win32FileTest, AListFileHeldOpenByAnotherIsNotReplaced) {
+  WriteBytes(ListFile(), "old\r\n");
+  {
+    const UniqueHandle other = Hold(ListFile(), GENERIC_READ, FILE_SHARE_READ);
+    EXPECT_THROW(List({"new"}).SaveToFile(ListFile()), EFCreateError);
+  }
+  EXPECT_EQ(ReadBytes(ListFile()), "old\r\n");
+  EXPECT_EQ(Entries(Dir()), std::vector<fs::path>{ListFile()});
+}
+
+TEST_F(Win32FileTest, AnInputThatAnotherHoldsOpenIsScannedWhileItLetsOthersRead) {
+  const fs::path input = Dir() / "model.ogf";
+  WriteBytes(input, kTwoNames);
+  const UniqueHandle writer = Hold(input, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ);
+  TStringList names;
+  CollectTrailingNames(input, names);
+  EXPECT_EQ(Strings(names), (std::vector<std::string>{"def", "abc"}));
+}
+
+TEST_F(Win32FileTest, AnInputThatAnotherLocksIsAnOpenErrorWithTheSystemsReason) {
+  const fs::path input = Dir() / "model.ogf";
+  WriteBytes(input, kTwoNames);
+  const UniqueHandle locker = Hold(input, GENERIC_READ, 0);
+  TStringList names;
+  try {
+    CollectTrailingNames(input, names);
+    ADD_FAILURE() << "read a file that another holds without sharing";
+  } catch (const EFOpenError& error) {
+    EXPECT_EQ(ErrorText(error), "Cannot open file \"" + PathText(input) + "\". " +
+                                    TrimSystemText(SysErrorMessage(ERROR_SHARING_VIOLATION)));
+  }
+  EXPECT_EQ(names.Count(), 0u);
+}
+
+TEST_F(Win32FileTest, UnicodePathsAreReadAndWritten) {
+  const fs::path folder = Dir() / L"Данные 数据";
+  fs::create_directory(folder);
+  const fs::path input = folder / L"модель 模型.ogf";
+  WriteBytes(input, kTwoNames);
+  TStringList names;
+  CollectTrailingNames(input, names);
+  EXPECT_EQ(Strings(names), (std::vector<std::string>{"def", "abc"}));
+
+  const fs::path listFile = ListFilePath(folder / L"Программа 程序.exe");
+  EXPECT_EQ(listFile, folder / L"Quenlarch.txt");
+  names.SaveToFile(listFile);
+  EXPECT_EQ(ReadBytes(listFile), "def\r\nabc\r\n");
+
+  try {
+    CollectTrailingNames(folder / L"нет 没有.ogf", names);
+    ADD_FAILURE() << "no error for a missing file";
+  } catch (const EFOpenError& error) {
+    EXPECT_EQ(
+        ErrorText(error).rfind("Cannot open file \"" + PathText(folder) + "\\нет 没有.ogf\". ", 0),
+        0u)
+        << ErrorText(error);
+  }
+}
+
+// A 32-bit process cannot hold the file: a clear error, not a crash. The file is sparse.
+TEST_F(Win32FileTest, AFileLargerThanTheAddressSpaceIsAnOpenErrorForLackOfMemory) {
+  const fs::path input = Dir() / "huge.ogf";
+  {
+    const UniqueHandle file = OwnFile(::CreateFileW(input.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file);
+    LARGE_INTEGER size{};
+    size.QuadPart = 5LL << 30;
+    ASSERT_TRUE(::SetFilePointerEx(file.get(), size, nullptr, FILE_BEGIN));
+    ASSERT_TRUE(::SetEndOfFile(file.get()));
+  }
+  try {
+    ReadWholeFile(input);
+    ADD_FAILURE() << "read a file of 5 GiB";
+  } catch (const EFOpenError& error) {
+    EXPECT_EQ(ErrorText(error), "Cannot open file \"" + PathText(input) + "\". " +
+                                    TrimSystemText(SysErrorMessage(ERROR_NOT_ENOUGH_MEMORY)));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# One end-to-end run of the real Quenlarch.exe under Wine: press OK, type a fixture's path into
+# the open dialog, confirm, and compare the list file written beside the program. A screenshot of
+# the window is left in /tmp for a person to look at.
+# Usage: tools/e2e-windows.sh [Quenlarch.exe]   (default: the build in build/windows)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+exe=$(realpath "${1:-build/windows/app/Quenlarch.exe}")
+screenshot=/tmp/quenlarch-e2e-window.png
+
+source tools/wine-session.sh
+start_display
+[ -n "${WINEPREFIX:-}" ] || use_wine_prefix "$PWD/build/windows/wineprefix"
+
+fail() {
+  echo "e2e-windows: $*" >&2
+  exit 1
+}
+
+# wait_for SECONDS WHAT COMMAND...: retries the command once a second.
+wait_for() {
+  local limit=$1 what=$2
+  shift 2
+  for ((second = 0; second < limit; second++)); do
+    "$@" && return 0
+    sleep 1
+  done
+  fail "no $what after ${limit}s"
+}
+
+window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -1; }
+has_window() { [ -n "$(window_named "$1")" ]; }
+
+dir=$(mktemp -d /tmp/quenlarch-e2e.XXXXXX)
+at_exit "rm -rf '$dir'"
+cp "$exe" "$dir/"
+# Names abc and def close the file, behind a pair of zero bytes that ends the block.
+printf '\x05\x00\x00\x00abc\x00def\x00' >"$dir/model.ogf"
+printf 'def\r\nabc\r\n' >"$dir/expected.txt"
+windows_path="Z:${dir//\//\\}\\model.ogf"
+
+(cd "$dir" && exec wine Quenlarch.exe) &
+app=$!
+at_exit "kill $app 2>/dev/null || true"
+
+wait_for 60 "window titled Quenlarch" has_window Quenlarch
+window=$(window_named Quenlarch)
+sleep 1  # let it paint
+import -window root "$screenshot" && echo "Screenshot of the window: $screenshot"
+
+# OK's centre in the client area: left 123, top 23, 75 x 25 at 96 DPI, Wine's default.
+xdotool mousemove --window "$window" 160 35 click 1
+wait_for 30 "open dialog" has_window Open
+xdotool type --delay 20 "$windows_path"
+xdotool key Return
+
+wait_for 30 "list file beside the program" test -f "$dir/Quenlarch.txt"
+cmp "$dir/expected.txt" "$dir/Quenlarch.txt" ||
+  fail "the list file holds $(od -An -tx1 "$dir/Quenlarch.txt")"
+
+xdotool mousemove --window "$window" 50 10 click 1  # the window takes the keys
+xdotool key --window "$window" alt+F4
+program_ended() { ! kill -0 "$app" 2>/dev/null; }
+wait_for 30 "end of the program after closing its window" program_ended
+echo "e2e-windows: the list file is right and the program closed"

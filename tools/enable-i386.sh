@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Lets this machine run 32-bit x86 Linux programs, as Wine's 32-bit loader is. Where the kernel
+# runs none (no 32-bit compatibility mode, as on some virtual machines), qemu's user-mode
+# emulator runs them through binfmt_misc. Bookworm's qemu 7.2 cannot run Wine, so the one from
+# bookworm-backports is taken. Run as root; it does nothing where 32-bit programs already run.
+set -euo pipefail
+
+runs_i386() { /lib/ld-linux.so.2 --version >/dev/null 2>&1; }
+runs_i386 && exit 0
+
+conf=/usr/share/qemu/binfmt.d/qemu-i386.conf
+if [ ! -f "$conf" ] || ! qemu-i386 --version 2>/dev/null | grep -qE 'version (9|[1-9][0-9])\.'; then
+  echo "deb http://deb.debian.org/debian bookworm-backports main" \
+    >/etc/apt/sources.list.d/bookworm-backports.list
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    -t bookworm-backports qemu-user
+fi
+
+binfmt=/proc/sys/fs/binfmt_misc
+mountpoint -q "$binfmt" || mount -t binfmt_misc binfmt_misc "$binfmt"
+[ -e "$binfmt/qemu-i386" ] && echo -1 >"$binfmt/qemu-i386"
+cat "$conf" >"$binfmt/register"
+
+runs_i386 || {
+  echo "enable-i386: 32-bit programs still do not run" >&2
+  exit 1
+}
