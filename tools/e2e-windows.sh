@@ -14,6 +14,7 @@ start_display
 
 fail() {
   echo "e2e-windows: $*" >&2
+  [ -s "${dir:-}/wine.log" ] && cat "$dir/wine.log" >&2
   exit 1
 }
 
@@ -39,7 +40,7 @@ printf '\x05\x00\x00\x00abc\x00def\x00' >"$dir/model.ogf"
 printf 'def\r\nabc\r\n' >"$dir/expected.txt"
 windows_path="Z:${dir//\//\\}\\model.ogf"
 
-(cd "$dir" && exec wine Quenlarch.exe) &
+(cd "$dir" && exec wine Quenlarch.exe 2>"$dir/wine.log") &
 app=$!
 at_exit "kill $app 2>/dev/null || true"
 
@@ -51,15 +52,15 @@ import -window root "$screenshot" && echo "Screenshot of the window: $screenshot
 # OK's centre in the client area: left 123, top 23, 75 x 25 at 96 DPI, Wine's default.
 xdotool mousemove --window "$window" 160 35 click 1
 wait_for 30 "open dialog" has_window Open
-xdotool type --delay 20 "$windows_path"
-xdotool key Return
+xdotool type --delay 20 "$windows_path" 2>/dev/null
+xdotool key Return 2>/dev/null
 
 wait_for 30 "list file beside the program" test -f "$dir/Quenlarch.txt"
 cmp "$dir/expected.txt" "$dir/Quenlarch.txt" ||
   fail "the list file holds $(od -An -tx1 "$dir/Quenlarch.txt")"
 
 xdotool mousemove --window "$window" 50 10 click 1  # the window takes the keys
-xdotool key --window "$window" alt+F4
+xdotool key --window "$window" alt+F4 2>/dev/null
 program_ended() { ! kill -0 "$app" 2>/dev/null; }
 wait_for 30 "end of the program after closing its window" program_ended
 echo "e2e-windows: the list file is right and the program closed"

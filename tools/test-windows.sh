@@ -29,7 +29,6 @@ start_display
 use_wine_prefix "$PWD/$build/wineprefix"
 ctest --test-dir "$build" --output-on-failure -j2
 bash tools/e2e-windows.sh "$exe"
-wineserver -k || true
 
 rm -f "$build"/Quenlarch-*-win32.zip
 (cd "$build" && cpack -G ZIP >/dev/null)

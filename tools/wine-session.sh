@@ -30,13 +30,15 @@ start_display() {
   done
 }
 
-# Uses the prefix in the given folder, creating it on first use; Wine stays quiet and asks for
-# neither Mono nor Gecko.
+# Uses the prefix in the given folder, creating it on first use, with one Wine server for every
+# run that follows until the script exits. Wine stays quiet and asks for neither Mono nor Gecko.
 use_wine_prefix() {
   export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "Creating the Wine prefix $WINEPREFIX"
-    timeout 600 wine wineboot -i >/dev/null 2>&1
-  fi
-  wineserver -p  # one server for every run that follows
+  wineserver -k 2>/dev/null || true  # a server left from before would not stay
+  wineserver -p
+  at_exit "wineserver -k 2>/dev/null || true"
+  [ -f "$WINEPREFIX/system.reg" ] || echo "Creating the Wine prefix $WINEPREFIX"
+  # Starts Wine's own background processes now, away from the output that tests are read through:
+  # they would hold it open.
+  timeout 600 wine wineboot -i >/dev/null 2>&1
 }
