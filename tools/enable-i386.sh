@@ -10,8 +10,11 @@ runs_i386 && exit 0
 
 conf=/usr/share/qemu/binfmt.d/qemu-i386.conf
 if [ ! -f "$conf" ] || ! qemu-i386 --version 2>/dev/null | grep -qE 'version (9|[1-9][0-9])\.'; then
-  echo "deb http://deb.debian.org/debian bookworm-backports main" \
-    >/etc/apt/sources.list.d/bookworm-backports.list
+  # Backports come from the same Debian mirror that the machine already uses.
+  mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null ||
+    true)
+  [ -n "$mirror" ] || mirror=$(awk '/^deb / {print $2; exit}' /etc/apt/sources.list)
+  echo "deb $mirror bookworm-backports main" >/etc/apt/sources.list.d/bookworm-backports.list
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
     -t bookworm-backports qemu-user
