@@ -112,5 +112,16 @@ class TApplication : public TComponent {
 
 extern TApplication* Application;
 
+// Runs an event handler. An error that leaves it is shown, as the message loop would, and goes
+// no further: it must never unwind through the platform's own frames.
+template <class F>
+void Guarded(F&& handler) {
+  try {
+    handler();
+  } catch (...) {
+    Application->HandleException();
+  }
+}
+
 // Lower-cases text with the platform's own rules.
 std::string AnsiLowerCase(std::string_view text);

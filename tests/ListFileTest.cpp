@@ -10,18 +10,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TStringList List(std::initializer_list<std::string> strings) {
-  TStringList list;
-  for (const std::string& s : strings) list.Add(s);
-  return list;
-}
-
-std::vector<fs::path> Entries(const fs::path& dir) {
-  std::vector<fs::path> entries{fs::directory_iterator(dir), fs::directory_iterator()};
-  std::sort(entries.begin(), entries.end());
-  return entries;
-}
-
 class SaveToFileTest : public TempDirTest {
  protected:
   fs::path Target() const { return Dir() / kListFileName; }

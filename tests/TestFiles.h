@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -30,6 +31,19 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
 
 inline std::vector<std::string> Strings(const TStringList& list) {
   return {list.begin(), list.end()};
+}
+
+inline TStringList List(std::initializer_list<std::string> strings) {
+  TStringList list;
+  for (const std::string& s : strings) list.Add(s);
+  return list;
+}
+
+// A folder's entries, sorted.
+inline std::vector<std::filesystem::path> Entries(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> entries{std::filesystem::directory_iterator(dir), {}};
+  std::sort(entries.begin(), entries.end());
+  return entries;
 }
 
 // A fresh directory per test, removed afterwards.

@@ -43,13 +43,3 @@ QWidget* ParentWidget(TComponent* owner);
 
 // The scale of the form that owns a control; the screen's own when the owner is no form.
 DesignScale ScaleOf(TComponent* owner);
-
-// Runs an event handler; an error that leaves it is shown, as the message loop would.
-template <class F>
-void Guarded(F&& handler) {
-  try {
-    handler();
-  } catch (...) {
-    Application->HandleException();
-  }
-}

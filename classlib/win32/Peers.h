@@ -10,17 +10,6 @@
 #include "classlib/win32/Handles.h"
 #include "classlib/win32/Win32.h"
 
-// Runs an event handler. An error that leaves it is shown and goes no further: it must never
-// unwind through Windows' own frames.
-template <class F>
-void Guarded(F&& handler) {
-  try {
-    handler();
-  } catch (...) {
-    Application->HandleException();
-  }
-}
-
 // Hands a message to its window; the keys of a form's controls work as in a dialog.
 void DispatchWindowMessage(MSG& message);
 

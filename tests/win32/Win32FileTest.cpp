@@ -15,18 +15,6 @@ namespace fs = std::filesystem;
 constexpr DWORD kMarks = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 const std::string kTwoNames = Bytes({5, 0, 0, 0, 'a', 'b', 'c', 0, 'd', 'e', 'f', 0});
 
-TStringList List(std::initializer_list<std::string> strings) {
-  TStringList list;
-  for (const std::string& s : strings) list.Add(s);
-  return list;
-}
-
-std::vector<fs::path> Entries(const fs::path& dir) {
-  std::vector<fs::path> entries{fs::directory_iterator(dir), fs::directory_iterator()};
-  std::sort(entries.begin(), entries.end());
-  return entries;
-}
-
 // Another opener of the file, with its own access and sharing.
 UniqueHandle Hold(const fs::path& file, DWORD access, DWORD share) {
   UniqueHandle handle =
