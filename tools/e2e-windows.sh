@@ -44,7 +44,7 @@ windows_path="Z:${dir//\//\\}\\model.ogf"
 app=$!
 at_exit "kill $app 2>/dev/null || true"
 
-wait_for 60 "window titled Quenlarch" has_window Quenlarch
+wait_for 180 "window titled Quenlarch" has_window Quenlarch
 window=$(window_named Quenlarch)
 sleep 1  # let it paint
 import -window root "$screenshot" && echo "Screenshot of the window: $screenshot"

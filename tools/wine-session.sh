@@ -35,6 +35,7 @@ start_display() {
 use_wine_prefix() {
   export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   wineserver -k 2>/dev/null || true  # a server left from before would not stay
+  mkdir -p "$WINEPREFIX"  # the server starts in it
   wineserver -p
   at_exit "wineserver -k 2>/dev/null || true"
   [ -f "$WINEPREFIX/system.reg" ] || echo "Creating the Wine prefix $WINEPREFIX"
