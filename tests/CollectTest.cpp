@@ -38,7 +38,7 @@ TEST_F(CollectTrailingNamesTest, AnEmptyFileGivesNoNames) {
   EXPECT_EQ(names.Count(), 0u);
 }
 
-// The message names the file and ends in the system's reason, with no closing full stop.
+// The message names the file and gives the system's reason; the list keeps what it held.
 void ExpectOpenError(const fs::path& input) {
   TStringList names;
   names.Add("kept");
@@ -46,10 +46,7 @@ void ExpectOpenError(const fs::path& input) {
     CollectTrailingNames(input, names);
     ADD_FAILURE() << "no error for " << input;
   } catch (const EFOpenError& error) {
-    const std::string prefix = "Cannot open file \"" + PathText(input) + "\". ";
-    EXPECT_EQ(error.Message().rfind(prefix, 0), 0u) << error.Message();
-    EXPECT_GT(error.Message().size(), prefix.size()) << error.Message();
-    EXPECT_NE(error.Message().back(), '.') << error.Message();
+    FileErrorReason(error.Message(), "open", input);
   }
   EXPECT_EQ(Strings(names), std::vector<std::string>{"kept"});
 }

@@ -48,10 +48,7 @@ void ExpectCreateError(const fs::path& target, const fs::path& dir) {
     List({"new"}).SaveToFile(target);
     ADD_FAILURE() << "no error for " << target;
   } catch (const EFCreateError& error) {
-    const std::string prefix = "Cannot create file \"" + PathText(target) + "\". ";
-    EXPECT_EQ(error.Message().rfind(prefix, 0), 0u) << error.Message();
-    EXPECT_GT(error.Message().size(), prefix.size()) << error.Message();
-    EXPECT_NE(error.Message().back(), '.') << error.Message();
+    FileErrorReason(error.Message(), "create", target);
   }
   EXPECT_EQ(Entries(dir), before);
   if (fs::is_regular_file(target)) {

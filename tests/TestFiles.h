@@ -8,10 +8,13 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "classlib/Classes.h"
+#include "classlib/SysUtils.h"
 
 // Bytes from a list of values 0..255.
 inline std::string Bytes(std::initializer_list<int> values) {
@@ -19,6 +22,9 @@ inline std::string Bytes(std::initializer_list<int> values) {
   for (int value : values) bytes += static_cast<char>(value);
   return bytes;
 }
+
+// Names 61 62 63 and 64 65 66 close this content, after a pair of zeros that ends the block.
+inline const std::string kTwoNames = Bytes({5, 0, 0, 0, 'a', 'b', 'c', 0, 'd', 'e', 'f', 0});
 
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), std::ssize(bytes));
@@ -46,15 +52,31 @@ inline std::vector<std::filesystem::path> Entries(const std::filesystem::path& d
   return entries;
 }
 
-// A fresh directory per test, removed afterwards.
+// The library's file errors read `Cannot <verb> file "<path>". <reason>`. Checks that shape and
+// returns the reason, which must be there and carry no closing full stop of its own.
+inline std::string FileErrorReason(std::string_view message, std::string_view verb,
+                                   const std::filesystem::path& file) {
+  const std::string prefix = "Cannot " + std::string(verb) + " file \"" + PathText(file) + "\". ";
+  if (!message.starts_with(prefix)) {
+    ADD_FAILURE() << "\"" << message << "\" does not start with \"" << prefix << "\"";
+    return {};
+  }
+  std::string reason(message.substr(prefix.size()));
+  EXPECT_TRUE(!reason.empty() && reason.back() != '.') << "reason: \"" << reason << "\"";
+  return reason;
+}
+
+// A fresh directory per test, named after it and unique to this run, removed afterwards.
 class TempDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           (std::string("quenlarch-") + info->test_suite_name() + "-" + info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    const std::string name =
+        std::string("quenlarch-") + info->test_suite_name() + "-" + info->name();
+    std::random_device random;
+    do {
+      dir_ = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(dir_));
   }
   void TearDown() override {
     std::error_code ignored;

@@ -19,10 +19,15 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Names 61 62 63 and 64 65 66 close this content, after a pair of zeros that ends the block.
-const std::string kTwoNames = Bytes({5, 0, 0, 0, 'a', 'b', 'c', 0, 'd', 'e', 'f', 0});
 const std::string kNoNames = Bytes({'x', 0, 'y', 0, 0});
 const std::string kOldList = "old\r\n";
+
+// The error box shows a file error with a closing full stop and the program's title.
+void ExpectFileErrorBox(const TMessageBox& box, std::string_view verb, const fs::path& file) {
+  ASSERT_TRUE(box.Text.ends_with('.')) << box.Text;
+  FileErrorReason(std::string_view(box.Text).substr(0, box.Text.size() - 1), verb, file);
+  EXPECT_EQ(box.Caption, Application->Title());
+}
 
 class ExtractCommandTest : public TempDirTest {
  protected:
@@ -128,11 +133,7 @@ TEST_F(ExtractCommandTest, AnInputThatCannotBeReadIsReportedAndTheListFileKept) 
 
     EXPECT_EQ(ReadBytes(listFile), kOldList);
     ASSERT_EQ(boxes.size(), 1u);
-    const std::string prefix = "Cannot open file \"" + PathText(input) + "\". ";
-    EXPECT_EQ(boxes[0].Text.substr(0, prefix.size()), prefix);
-    EXPECT_GT(boxes[0].Text.size(), prefix.size() + 1) << "the system's text is missing";
-    EXPECT_EQ(boxes[0].Text.back(), '.');
-    EXPECT_EQ(boxes[0].Caption, Application->Title());
+    ExpectFileErrorBox(boxes[0], "open", input);
     EXPECT_EQ(form->Label1->Caption(), kIdleStatus);
   }
 }
@@ -163,11 +164,7 @@ TEST_F(ExtractCommandTest, AListFileThatCannotBeCreatedIsReportedAndTheWindowIsR
     RunCommand(input);
 
     ASSERT_EQ(boxes.size(), 1u);
-    const std::string prefix = "Cannot create file \"" + PathText(listFile) + "\". ";
-    EXPECT_EQ(boxes[0].Text.substr(0, prefix.size()), prefix);
-    EXPECT_GT(boxes[0].Text.size(), prefix.size() + 1) << "the system's text is missing";
-    EXPECT_EQ(boxes[0].Text.back(), '.');
-    EXPECT_EQ(boxes[0].Caption, Application->Title());
+    ExpectFileErrorBox(boxes[0], "create", listFile);
     EXPECT_EQ(captionsUnderBox, std::vector<std::string>{kReadingStatus});
     EXPECT_EQ(form->Label1->Caption(), kIdleStatus);
     if (c.keptBytes) {

@@ -13,7 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr DWORD kMarks = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-const std::string kTwoNames = Bytes({5, 0, 0, 0, 'a', 'b', 'c', 0, 'd', 'e', 'f', 0});
 
 // Another opener of the file, with its own access and sharing.
 UniqueHandle Hold(const fs::path& file, DWORD access, DWORD share) {
@@ -21,10 +20,6 @@ UniqueHandle Hold(const fs::path& file, DWORD access, DWORD share) {
       OwnFile(::CreateFileW(file.c_str(), access, share, nullptr, OPEN_EXISTING, 0, nullptr));
   EXPECT_TRUE(handle) << "cannot hold " << file;
   return handle;
-}
-
-std::string ErrorText(const Exception& error) {
-  return error.Message();
 }
 
 class Win32FileTest : public TempDirTest {
@@ -41,8 +36,8 @@ class Win32FileTest : public TempDirTest {
       List({"new"}).SaveToFile(ListFile());
       ADD_FAILURE() << "saved over a file marked " << reason;
     } catch (const EFCreateError& error) {
-      EXPECT_EQ(ErrorText(error), "Cannot create file \"" + PathText(ListFile()) + "\". " +
-                                      TrimSystemText(SysErrorMessage(ERROR_ACCESS_DENIED)));
+      EXPECT_EQ(FileErrorReason(error.Message(), "create", ListFile()),
+                TrimSystemText(SysErrorMessage(ERROR_ACCESS_DENIED)));
     }
     EXPECT_EQ(::GetFileAttributesW(ListFile().c_str()) & kMarks, attributes);
     EXPECT_EQ(Entries(Dir()), std::vector<fs::path>{ListFile()});
@@ -86,8 +81,8 @@ TEST_F(Win32FileTest, AnInputThatAnotherLocksIsAnOpenErrorWithTheSystemsReason) 
     CollectTrailingNames(input, names);
     ADD_FAILURE() << "read a file that another holds without sharing";
   } catch (const EFOpenError& error) {
-    EXPECT_EQ(ErrorText(error), "Cannot open file \"" + PathText(input) + "\". " +
-                                    TrimSystemText(SysErrorMessage(ERROR_SHARING_VIOLATION)));
+    EXPECT_EQ(FileErrorReason(error.Message(), "open", input),
+              TrimSystemText(SysErrorMessage(ERROR_SHARING_VIOLATION)));
   }
   EXPECT_EQ(names.Count(), 0u);
 }
@@ -106,14 +101,13 @@ TEST_F(Win32FileTest, UnicodePathsAreReadAndWritten) {
   names.SaveToFile(listFile);
   EXPECT_EQ(ReadBytes(listFile), "def\r\nabc\r\n");
 
+  const fs::path missing = folder / L"нет 没有.ogf";
   try {
-    CollectTrailingNames(folder / L"нет 没有.ogf", names);
+    CollectTrailingNames(missing, names);
     ADD_FAILURE() << "no error for a missing file";
   } catch (const EFOpenError& error) {
-    EXPECT_EQ(
-        ErrorText(error).rfind("Cannot open file \"" + PathText(folder) + "\\нет 没有.ogf\". ", 0),
-        0u)
-        << ErrorText(error);
+    EXPECT_EQ(FileErrorReason(error.Message(), "open", missing),
+              TrimSystemText(SysErrorMessage(ERROR_FILE_NOT_FOUND)));
   }
 }
 
@@ -133,8 +127,8 @@ TEST_F(Win32FileTest, AFileLargerThanTheAddressSpaceIsAnOpenErrorForLackOfMemory
     ReadWholeFile(input);
     ADD_FAILURE() << "read a file of 5 GiB";
   } catch (const EFOpenError& error) {
-    EXPECT_EQ(ErrorText(error), "Cannot open file \"" + PathText(input) + "\". " +
-                                    TrimSystemText(SysErrorMessage(ERROR_NOT_ENOUGH_MEMORY)));
+    EXPECT_EQ(FileErrorReason(error.Message(), "open", input),
+              TrimSystemText(SysErrorMessage(ERROR_NOT_ENOUGH_MEMORY)));
   }
 }
 
