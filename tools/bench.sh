@@ -3,7 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DQUENLARCH_BENCH=ON -DQUENLARCH_GUI=OFF -DQUENLARCH_TESTS=OFF
-cmake --build build/bench --target extract_bench
+cmake --preset bench
+cmake --build --preset bench --target extract_bench
 build/bench/bench/extract_bench --benchmark_color=false "$@"

@@ -3,8 +3,10 @@
 # confirm, compare the list file's bytes, then close the window and expect a clean exit.
 # Usage: tools/e2e-linux.sh [build-dir] [screenshot.png]
 set -euo pipefail
-build=${1:-build/linux}
-screenshot=${2:-}
+build=${1:+$(realpath "$1")}
+screenshot=${2:+$(realpath -m "$2")}
+cd "$(dirname "$0")/.."
+build=${build:-$PWD/build/linux}
 
 fail() {
   echo "e2e: FAILED: $*" >&2
@@ -57,8 +59,10 @@ DISPLAY=":$(cat "$work/display")"
 export DISPLAY
 
 step "starting the program on $DISPLAY"
+# Nothing of a desktop session reaches it: no Wayland display to open instead of ours.
 env -u QT_QPA_PLATFORM -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION \
-  -u QT_SCALE_FACTOR -u QT_FONT_DPI LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" \
+  -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE -u QT_SCALE_FACTOR -u QT_FONT_DPI \
+  LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" \
   "$work/bin/Quenlarch" >"$work/app.log" 2>&1 &
 app=$!
 

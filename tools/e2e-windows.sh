@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # One end-to-end run of the real Quenlarch.exe under Wine: press OK, type a fixture's path into
-# the open dialog, confirm, and compare the list file written beside the program. A screenshot of
-# the window is left in /tmp for a person to look at.
+# the open dialog, confirm, compare the list file written beside the program, then close the
+# window and expect a clean exit. A screenshot of the window is left in build/windows for a person
+# to look at.
 # Usage: tools/e2e-windows.sh [Quenlarch.exe]   (default: the build in build/windows)
 set -euo pipefail
+exe=${1:+$(realpath "$1")}
 cd "$(dirname "$0")/.."
-exe=$(realpath "${1:-build/windows/app/Quenlarch.exe}")
-screenshot=/tmp/quenlarch-e2e-window.png
+exe=${exe:-$PWD/build/windows/app/Quenlarch.exe}
+[ -f "$exe" ] || { echo "e2e-windows: no program at $exe; build first" >&2; exit 1; }
+screenshot=$PWD/build/windows/e2e-window.png
 
 source tools/wine-session.sh
 start_display
-[ -n "${WINEPREFIX:-}" ] || use_wine_prefix "$PWD/build/windows/wineprefix"
+use_wine_prefix "$PWD/build/windows/wineprefix"
 
 fail() {
   echo "e2e-windows: $*" >&2
@@ -63,4 +66,7 @@ xdotool mousemove --window "$window" 50 10 click 1  # the window takes the keys
 xdotool key --window "$window" alt+F4 2>/dev/null
 program_ended() { ! kill -0 "$app" 2>/dev/null; }
 wait_for 30 "end of the program after closing its window" program_ended
-echo "e2e-windows: the list file is right and the program closed"
+status=0
+wait "$app" || status=$?
+[ "$status" = 0 ] || fail "the program ended with status $status"
+echo "e2e-windows: the list file is right and the program closed cleanly"

@@ -4,6 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/install-deps.sh run
-cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENLARCH_TESTS=OFF
-cmake --build build/run --target Quenlarch
+cmake --preset run
+cmake --build --preset run --target Quenlarch
 exec build/run/app/Quenlarch

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake -S . -B build/linux -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build/linux
-ctest --test-dir build/linux --output-on-failure -j2
+cmake --preset linux
+cmake --build --preset linux
+ctest --preset linux
 bash tools/e2e-linux.sh build/linux

@@ -9,9 +9,8 @@ exe=$build/app/Quenlarch.exe
 
 bash tools/enable-i386.sh
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake -DCMAKE_CROSSCOMPILING_EMULATOR=wine
-cmake --build "$build"
+cmake --preset windows
+cmake --build --preset windows
 
 # A 32-bit GUI program that needs nothing beside Windows' own DLLs.
 headers=$(i686-w64-mingw32-objdump -p "$exe")
@@ -27,7 +26,7 @@ done < <(awk '/DLL Name:/ {print tolower($3)}' <<<"$headers")
 source tools/wine-session.sh
 start_display
 use_wine_prefix "$PWD/$build/wineprefix"
-ctest --test-dir "$build" --output-on-failure -j2
+ctest --preset windows
 bash tools/e2e-windows.sh "$exe"
 
 rm -f "$build"/Quenlarch-*-win32.zip

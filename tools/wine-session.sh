@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # Sourced by the Windows test scripts: an X server for Wine's windows and a Wine prefix of the
-# build's own. Both are set up once per script and the X server is stopped when it exits.
+# build's own. Both are set up once per script and stopped when it exits.
 
 # Runs the given command when the script exits; the last one registered runs first.
 exit_steps=()
@@ -13,21 +13,25 @@ at_exit() {
   trap run_exit_steps EXIT
 }
 
-# Starts Xvfb on a free display unless one is set already.
+# Starts an X server of the script's own and points DISPLAY at it. A display that is set already is
+# never used: it may be a person's desktop, where the tests would move the mouse and type.
 start_display() {
-  [ -n "${DISPLAY:-}" ] && return 0
-  local n=90
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  local number_file deadline=$((SECONDS + 30))
+  number_file=$(mktemp)
+  at_exit "rm -f '$number_file'"
+  # Xvfb picks a free display itself and writes its number once it takes connections.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
   xvfb_pid=$!
   at_exit "kill $xvfb_pid 2>/dev/null || true"
-  export DISPLAY=":$n"
-  local waited=0
-  until [ -e "/tmp/.X11-unix/X$n" ]; do
-    [ $waited -ge 30 ] && { echo "Xvfb did not start on :$n" >&2; return 1; }
-    sleep 1
-    waited=$((waited + 1))
+  until [ -s "$number_file" ]; do
+    if [ "$SECONDS" -ge "$deadline" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+      echo "Xvfb did not start" >&2
+      return 1
+    fi
+    sleep 0.1
   done
+  DISPLAY=":$(cat "$number_file")"
+  export DISPLAY
 }
 
 # Uses the prefix in the given folder, creating it on first use, with one Wine server for every
