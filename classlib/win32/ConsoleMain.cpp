@@ -12,6 +12,11 @@ namespace {
 // Older consoles refuse a single write much larger than this.
 constexpr std::size_t kMaxChunk = std::size_t{32} << 10;
 
+// The errors of a write to a pipe whose reader closed it, as Windows and Wine give them.
+bool ReaderGone(DWORD error) {
+  return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
+}
+
 class HandleStream : public BufferedOutputStream {
  public:
   HandleStream(DWORD which, bool reportsFailures)
@@ -23,9 +28,7 @@ class HandleStream : public BufferedOutputStream {
       DWORD put = 0;
       const auto chunk = static_cast<DWORD>(std::min(bytes.size(), kMaxChunk));
       if (!::WriteFile(handle_, bytes.data(), chunk, &put, nullptr)) {
-        const DWORD error = ::GetLastError();
-        const bool readerGone = error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
-        return readerGone ? WriteResult::ReaderGone : WriteResult::Failed;
+        return ReaderGone(::GetLastError()) ? WriteResult::ReaderGone : WriteResult::Failed;
       }
       if (put == 0) return WriteResult::Failed;
       bytes.remove_prefix(put);

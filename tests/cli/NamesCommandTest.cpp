@@ -104,28 +104,42 @@ TEST_F(NamesCommandTest, PrintsEachFilesNamesInTheAskedForForm) {
   }
 }
 
+// One name, the letter, in a file of its own.
+void WriteNamed(const fs::path& file, char letter) {
+  WriteBytes(file, Bytes({0, letter, 0}));
+}
+
 TEST_F(NamesCommandTest, WalksFoldersInByteOrderTakingOgfFilesInAnyCase) {
-  const auto name = [](char letter) { return Bytes({0, letter, 0}); };
   fs::create_directories("models/sub");
   fs::create_directories("models/dir.ogf");
-  fs::create_directories("outside");
-  WriteBytes("models/B.OGF", name('B'));
-  WriteBytes("models/a.ogf", name('a'));
-  WriteBytes("models/sub/z.Ogf", name('z'));
-  WriteBytes("models/dir.ogf/y.ogf", name('y'));  // a folder is walked, whatever its name
-  WriteBytes("models/c.ogf.txt", name('N'));
-  WriteBytes("models/notes", name('N'));
-  WriteBytes("outside/e.ogf", name('N'));
-  WriteBytes("outside/f.bin", name('f'));
-  fs::create_directory_symlink("../outside", "models/linked");
-  fs::create_symlink("../outside/f.bin", "models/f.ogf");
+  WriteNamed("models/B.OGF", 'B');
+  WriteNamed("models/a.ogf", 'a');
+  WriteNamed("models/sub/z.Ogf", 'z');
+  WriteNamed("models/dir.ogf/y.ogf", 'y');  // a folder is walked, whatever its name
+  WriteNamed("models/c.ogf.txt", 'N');
+  WriteNamed("models/notes", 'N');
 
   const Outcome run = RunNames({"-r", "models", "a.ogf"});
   const fs::path models = "models";
   EXPECT_EQ(run.out, Shown(models / "B.OGF") + "\tB\n" + Shown(models / "a.ogf") + "\ta\n" +
-                         Shown(models / "dir.ogf" / "y.ogf") + "\ty\n" + Shown(models / "f.ogf") +
-                         "\tf\n" + Shown(models / "sub" / "z.Ogf") + "\tz\n" +
-                         "a.ogf\tdef\na.ogf\tabc\n");
+                         Shown(models / "dir.ogf" / "y.ogf") + "\ty\n" +
+                         Shown(models / "sub" / "z.Ogf") + "\tz\n" + "a.ogf\tdef\na.ogf\tabc\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST_F(NamesCommandTest, TakesSymlinkedFilesButDoesNotEnterSymlinkedFolders) {
+  fs::create_directories("models");
+  fs::create_directories("outside");
+  WriteNamed("outside/e.ogf", 'N');
+  WriteNamed("outside/f.bin", 'f');
+  std::error_code error;
+  fs::create_directory_symlink("../outside", "models/linked", error);
+  if (error) GTEST_SKIP() << "no symlinks here: " << error.message();
+  fs::create_symlink("../outside/f.bin", "models/f.ogf");
+
+  const Outcome run = RunNames({"-r", "models"});
+  EXPECT_EQ(run.out, Shown(fs::path("models") / "f.ogf") + "\tf\n");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 0);
 }

@@ -37,8 +37,9 @@ cmp out expected || fail "output beside a missing file: $(od -An -c out)"
 grep -qx 'quenlarch-names: Cannot open file "missing.ogf"\. .*[^.]' err ||
   fail "error for a missing file: $(cat err)"
 run 2 --no-such-option other.ogf
-[ "$(wc -l <err)" = 1 ] && grep -q '^quenlarch-names: .*Usage: ' err ||
+if [ "$(wc -l <err)" != 1 ] || ! grep -q '^quenlarch-names: .*Usage: ' err; then
   fail "usage error: $(cat err)"
+fi
 echo "exit statuses: passed"
 
 # Megabytes of names into a reader that takes ten bytes and leaves.
