@@ -1,14 +1,17 @@
 // quenlarch-names -r over a folder of many small files, against a plain loop in this process
 // that opens, reads and closes each of the same files. The last line is
-// batch_ratio=<quenlarch-names time / plain loop time>.
+// batch_ratio=<quenlarch-names time / plain loop time>, in wall-clock time; the ratio of the CPU
+// times comes before it, as it varies less on a machine that others share.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -42,7 +45,19 @@ std::vector<fs::path> WriteFiles(const fs::path& root) {
   return files;
 }
 
-void PlainLoop(const std::vector<fs::path>& files) {
+double Ms(const timeval& time) {
+  return time.tv_sec * 1e3 + time.tv_usec / 1e3;
+}
+
+double ProcessCpuMs() {
+  timespec time{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+  return time.tv_sec * 1e3 + time.tv_nsec / 1e6;
+}
+
+// Returns the CPU time it took.
+double PlainLoop(const std::vector<fs::path>& files) {
+  const double start = ProcessCpuMs();
   std::vector<char> buffer(1 << 16);
   for (const fs::path& file : files) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -51,10 +66,11 @@ void PlainLoop(const std::vector<fs::path>& files) {
     }
     ::close(fd);
   }
+  return ProcessCpuMs() - start;
 }
 
-// Runs quenlarch-names -r on the folder, its output going nowhere.
-void RunNamesProgram(const fs::path& root) {
+// Runs quenlarch-names -r on the folder, its output going nowhere. Returns its CPU time.
+double RunNamesProgram(const fs::path& root) {
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
   ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -64,21 +80,33 @@ void RunNamesProgram(const fs::path& root) {
   if (::posix_spawn(&child, argv[0], &actions, nullptr, argv, environ) != 0) std::abort();
   ::posix_spawn_file_actions_destroy(&actions);
   int status = 0;
-  ::waitpid(child, &status, 0);
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+  return Ms(usage.ru_utime) + Ms(usage.ru_stime);
 }
 
-// The median wall time of the repetitions, in milliseconds, after one run that warms the cache.
-double MedianMs(const std::function<void()>& body) {
+struct Times {
+  double wallMs;
+  double cpuMs;
+};
+
+double Median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
+// The median wall and CPU times of the repetitions, after one run that warms the cache. The body
+// returns the CPU time it took.
+Times Measure(const std::function<double()>& body) {
   body();
-  std::vector<double> times;
+  std::vector<double> wall, cpu;
   for (int i = 0; i < kRepetitions; ++i) {
     const auto start = Clock::now();
-    body();
-    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    cpu.push_back(body());
+    wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
-  std::nth_element(times.begin(), times.begin() + kRepetitions / 2, times.end());
-  return times[kRepetitions / 2];
+  return {Median(wall), Median(cpu)};
 }
 
 }  // namespace
@@ -87,12 +115,13 @@ int main() {
   const fs::path root =
       fs::temp_directory_path() / ("quenlarch-batch-" + std::to_string(::getpid()));
   const std::vector<fs::path> files = WriteFiles(root);
-  const double plain = MedianMs([&] { PlainLoop(files); });
-  const double names = MedianMs([&] { RunNamesProgram(root); });
+  const Times plain = Measure([&] { return PlainLoop(files); });
+  const Times names = Measure([&] { return RunNamesProgram(root); });
   fs::remove_all(root);
   std::printf("files=%zu\n", files.size());
-  std::printf("plain_loop_ms=%.2f\n", plain);
-  std::printf("quenlarch_names_ms=%.2f\n", names);
-  std::printf("batch_ratio=%.3f\n", names / plain);
+  std::printf("plain_loop_ms=%.2f plain_loop_cpu_ms=%.2f\n", plain.wallMs, plain.cpuMs);
+  std::printf("quenlarch_names_ms=%.2f quenlarch_names_cpu_ms=%.2f\n", names.wallMs, names.cpuMs);
+  std::printf("batch_cpu_ratio=%.3f\n", names.cpuMs / plain.cpuMs);
+  std::printf("batch_ratio=%.3f\n", names.wallMs / plain.wallMs);
   return 0;
 }

@@ -40,21 +40,22 @@ class NamesPrinter {
     std::error_code notFolder;
     if (recursive_ && fs::is_directory(argument.path, notFolder)) {
       const auto report = [this](const Exception& error) { Report(error); };
-      for (const InputFile& file : FindOgfFiles(argument.path, report)) PrintFile(file);
+      for (const std::string& file : FindOgfFiles(argument.path, report))
+        PrintFile(file, fs::path(std::u8string(file.begin(), file.end())));
     } else {
-      PrintFile({argument.text, argument.path});
+      PrintFile(argument.text, argument.path);
     }
   }
 
   bool AnyFileUnread() const { return anyFileUnread_; }
 
  private:
-  void PrintFile(const InputFile& file) {
+  void PrintFile(std::string_view shownPath, const fs::path& path) {
     TStringList names;
-    if (!Collect(file.path, names)) return;
+    if (!Collect(path, names)) return;
     for (const std::string& name : names) {
       if (prefixed_) {
-        out_.Write(file.shownPath);
+        out_.Write(shownPath);
         out_.Write({&pathEnd_, 1});
       }
       out_.Write(name);
