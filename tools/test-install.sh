@@ -55,9 +55,7 @@ entry="$home/.local/share/applications/quenlarch.desktop"
 [ -f "$entry" ] || fail "no desktop entry at $entry"
 [ -f "$home/.local/share/icons/hicolor/256x256/apps/$(sed -n 's/^Icon=//p' "$entry").png" ] ||
   fail "the icon that the desktop entry names was not installed"
-if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate "$entry" || fail "the desktop entry is not valid"
-fi
+desktop-file-validate "$entry" || fail "the desktop entry is not valid"
 
 names=$(user "$home/.local/bin/quenlarch-names" "$work/model.ogf") ||
   fail "quenlarch-names from ~/.local/bin failed"
