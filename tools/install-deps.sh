@@ -7,7 +7,7 @@ packages=(cmake ninja-build g++ python3 nlohmann-json3-dev qt6-base-dev)
 if [ "${1:-all}" = all ]; then
   packages+=(
     clang libclang-rt-dev googletest libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool x11-apps imagemagick
+    xvfb xauth xdotool x11-apps imagemagick desktop-file-utils
     g++-mingw-w64-i686 wine wine32:i386
   )
 fi

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The native 32-bit Windows build, cross-compiled with mingw-w64, and its tests under Wine: the
-# unit, window and Windows-only suites, the program's file format and imports, one end-to-end run
+# unit, window and Windows-only suites, the programs' file format and imports, one end-to-end run
 # of the real program, and the zip package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,16 +12,22 @@ bash tools/enable-i386.sh
 cmake --preset windows
 cmake --build --preset windows
 
-# A 32-bit GUI program that needs nothing beside Windows' own DLLs.
-headers=$(i686-w64-mingw32-objdump -p "$exe")
-grep -q 'Magic.*010b' <<<"$headers" || { echo "$exe is not PE32" >&2; exit 1; }
-grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || { echo "$exe is not a GUI program" >&2; exit 1; }
-i686-w64-mingw32-objdump -f "$exe" | grep -q 'architecture: i386' ||
-  { echo "$exe is not for i386" >&2; exit 1; }
-system_dlls=" kernel32.dll user32.dll gdi32.dll comctl32.dll comdlg32.dll msvcrt.dll advapi32.dll "
-while read -r dll; do
-  [[ $system_dlls == *" $dll "* ]] || { echo "$exe imports $dll, not one of Windows' own" >&2; exit 1; }
-done < <(awk '/DLL Name:/ {print tolower($3)}' <<<"$headers")
+# check_program EXE SUBSYSTEM: a 32-bit program that needs nothing beside Windows' own DLLs.
+check_program() {
+  local exe=$1 subsystem=$2 headers dll
+  headers=$(i686-w64-mingw32-objdump -p "$exe")
+  grep -q 'Magic.*010b' <<<"$headers" || { echo "$exe is not PE32" >&2; exit 1; }
+  grep -q "Subsystem.*($subsystem)" <<<"$headers" ||
+    { echo "$exe is not a $subsystem program" >&2; exit 1; }
+  i686-w64-mingw32-objdump -f "$exe" | grep -q 'architecture: i386' ||
+    { echo "$exe is not for i386" >&2; exit 1; }
+  local system_dlls=" kernel32.dll user32.dll gdi32.dll comctl32.dll comdlg32.dll msvcrt.dll advapi32.dll "
+  while read -r dll; do
+    [[ $system_dlls == *" $dll "* ]] || { echo "$exe imports $dll, not one of Windows' own" >&2; exit 1; }
+  done < <(awk '/DLL Name:/ {print tolower($3)}' <<<"$headers")
+}
+check_program "$exe" "Windows GUI"
+check_program "$build/cli/quenlarch-names.exe" "Windows CUI"
 
 source tools/wine-session.sh
 start_display
@@ -32,6 +38,6 @@ bash tools/e2e-windows.sh "$exe"
 rm -f "$build"/Quenlarch-*-win32.zip
 (cd "$build" && cpack -G ZIP >/dev/null)
 zips=("$build"/Quenlarch-*-win32.zip)
-contents=$(python3 -c 'import sys, zipfile; print(*zipfile.ZipFile(sys.argv[1]).namelist())' "${zips[0]}")
-[ "$contents" = Quenlarch.exe ] || { echo "${zips[0]} holds: $contents" >&2; exit 1; }
+contents=$(python3 -c 'import sys, zipfile; print(*sorted(zipfile.ZipFile(sys.argv[1]).namelist()))' "${zips[0]}")
+[ "$contents" = "Quenlarch.exe quenlarch-names.exe" ] || { echo "${zips[0]} holds: $contents" >&2; exit 1; }
 echo "Package: ${zips[0]}"

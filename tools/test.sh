@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 
 bash tools/install-deps.sh
 bash tools/test-linux.sh
+bash tools/test-install.sh
 bash tools/test-sanitizers.sh
 bash tools/test-fuzz.sh
 bash tools/test-windows.sh

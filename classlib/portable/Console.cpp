@@ -1,0 +1,31 @@
+#include "classlib/SysUtils.h"
+#include "classlib/portable/ConsoleStreams.h"
+
+namespace {
+
+// Large enough that a system call per block costs little, small enough to show output soon.
+constexpr std::size_t kBlockSize = std::size_t{64} << 10;
+
+}  // namespace
+
+void BufferedOutputStream::Write(std::string_view bytes) {
+  buffer_.append(bytes);
+  if (buffer_.size() >= kBlockSize) Flush();
+}
+
+void BufferedOutputStream::Flush() {
+  const WriteResult result = WriteOut(buffer_);
+  buffer_.clear();
+  if (!reportsFailures_ || result == WriteResult::Written) return;
+  if (result == WriteResult::ReaderGone) throw EOutputClosed{};
+  throw EWriteError();
+}
+
+int RunConsoleProgram(std::span<const CommandLineArgument> arguments, TOutputStream& out,
+                      TOutputStream& err) {
+  try {
+    return ConsoleProgramEntry(arguments, out, err);
+  } catch (const EOutputClosed&) {
+    return kOutputClosedStatus;
+  }
+}

@@ -1,0 +1,31 @@
+// What both platforms' console entry points share: the buffering of the standard streams and
+// the end of a program whose output went away.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "classlib/Console.h"
+
+// Collects bytes and hands them to the system in large blocks.
+class BufferedOutputStream : public TOutputStream {
+ public:
+  // Standard output reports its failures; standard error has nowhere to report its own.
+  explicit BufferedOutputStream(bool reportsFailures) : reportsFailures_(reportsFailures) {}
+  void Write(std::string_view bytes) override;
+  void Flush() override;
+
+ protected:
+  enum class WriteResult { Written, ReaderGone, Failed };
+  // Writes all the bytes to the system.
+  virtual WriteResult WriteOut(std::string_view bytes) = 0;
+
+ private:
+  bool reportsFailures_;
+  std::string buffer_;
+};
+
+// Runs ConsoleProgramEntry; a closed output ends it quietly with kOutputClosedStatus.
+int RunConsoleProgram(std::span<const CommandLineArgument> arguments, TOutputStream& out,
+                      TOutputStream& err);

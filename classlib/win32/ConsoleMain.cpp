@@ -1,0 +1,51 @@
+// The console program's entry point: wide arguments, kept whole as paths and turned into UTF-8
+// text, and the standard handles written raw, with no newline translation.
+#include <algorithm>
+#include <vector>
+
+#include "classlib/portable/ConsoleStreams.h"
+#include "classlib/win32/WideText.h"
+#include "classlib/win32/Win32.h"
+
+namespace {
+
+// Older consoles refuse a single write much larger than this.
+constexpr std::size_t kMaxChunk = std::size_t{32} << 10;
+
+// The errors of a write to a pipe whose reader closed it, as Windows and Wine give them.
+bool ReaderGone(DWORD error) {
+  return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
+}
+
+class HandleStream : public BufferedOutputStream {
+ public:
+  HandleStream(DWORD which, bool reportsFailures)
+      : BufferedOutputStream(reportsFailures), handle_(::GetStdHandle(which)) {}
+
+ protected:
+  WriteResult WriteOut(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      DWORD put = 0;
+      const auto chunk = static_cast<DWORD>(std::min(bytes.size(), kMaxChunk));
+      if (!::WriteFile(handle_, bytes.data(), chunk, &put, nullptr)) {
+        return ReaderGone(::GetLastError()) ? WriteResult::ReaderGone : WriteResult::Failed;
+      }
+      if (put == 0) return WriteResult::Failed;
+      bytes.remove_prefix(put);
+    }
+    return WriteResult::Written;
+  }
+
+ private:
+  HANDLE handle_;  // the process's own; not closed here
+};
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  std::vector<CommandLineArgument> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back({Narrow(argv[i]), argv[i]});
+  HandleStream out(STD_OUTPUT_HANDLE, true);
+  HandleStream err(STD_ERROR_HANDLE, false);
+  return RunConsoleProgram(arguments, out, err);
+}

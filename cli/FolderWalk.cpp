@@ -1,0 +1,48 @@
+#include "cli/FolderWalk.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Reads the path's own characters: no conversion for each entry of a large folder.
+bool EndsInOgf(const fs::path& path) {
+  constexpr std::string_view kSuffix = ".ogf";
+  const fs::path::string_type& text = path.native();
+  if (text.size() < kSuffix.size()) return false;
+  const auto lower = [](fs::path::value_type c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+  return std::equal(kSuffix.begin(), kSuffix.end(), text.end() - kSuffix.size(),
+                    [&](char wanted, fs::path::value_type c) { return wanted == lower(c); });
+}
+
+// Takes one folder's .ogf files into found and its own subfolders into pending.
+void ListFolder(const fs::path& folder, std::vector<std::string>& found,
+                std::vector<fs::path>& pending, const ErrorHandler& onError) {
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    std::error_code gone;  // an entry that vanished meanwhile is simply not there
+    if (entry->is_directory(gone) && !entry->is_symlink(gone)) {
+      pending.push_back(entry->path());
+    } else if (EndsInOgf(entry->path()) && entry->is_regular_file(gone)) {
+      found.push_back(PathText(entry->path()));
+    }
+  }
+  if (error) onError(EFOpenError(folder, error.message()));
+}
+
+}  // namespace
+
+std::vector<std::string> FindOgfFiles(const fs::path& folder, const ErrorHandler& onError) {
+  std::vector<std::string> found;
+  std::vector<fs::path> pending{folder};
+  while (!pending.empty()) {
+    const fs::path next = std::move(pending.back());
+    pending.pop_back();
+    ListFolder(next, found, pending, onError);
+  }
+  std::sort(found.begin(), found.end());  // std::string compares its bytes as unsigned
+  return found;
+}

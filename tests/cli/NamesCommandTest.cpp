@@ -1,0 +1,215 @@
+// quenlarch-names' command, run in-process with streams that show what a terminal would.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/version.h"
+#include "classlib/Console.h"
+#include "tests/TestFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+// A standard stream whose bytes reach the shared screen only when flushed, as they would a
+// terminal through a buffered stream.
+class ScreenStream : public TOutputStream {
+ public:
+  explicit ScreenStream(std::string& screen) : screen_(screen) {}
+  void Write(std::string_view bytes) override { pending_ += bytes; }
+  void Flush() override {
+    screen_ += pending_;
+    written_ += pending_;
+    pending_.clear();
+  }
+  const std::string& Written() const { return written_; }
+
+ private:
+  std::string& screen_;
+  std::string pending_;
+  std::string written_;
+};
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+  std::string screen;  // both, in the order they were flushed
+};
+
+std::vector<CommandLineArgument> Arguments(const std::vector<std::string>& texts) {
+  std::vector<CommandLineArgument> arguments;
+  for (const std::string& text : texts)
+    arguments.push_back({text, fs::path(std::u8string(text.begin(), text.end()))});
+  return arguments;
+}
+
+Outcome RunNames(const std::vector<std::string>& texts) {
+  Outcome run{};
+  ScreenStream out(run.screen);
+  ScreenStream err(run.screen);
+  run.status = ConsoleProgramEntry(Arguments(texts), out, err);
+  run.out = out.Written();
+  run.err = err.Written();
+  return run;
+}
+
+// A path as the program shows it: parts joined as the platform joins them.
+std::string Shown(const fs::path& path) {
+  return PathText(path);
+}
+
+// Runs in its own folder, so that the files are named as a user in that folder names them.
+class NamesCommandTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    previous_ = fs::current_path();
+    fs::current_path(Dir());
+    WriteBytes("a.ogf", kTwoNames);
+    WriteBytes("raw.bin", Bytes({0, 0xC3, 0x28, '\r', ' ', 0}));
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    TempDirTest::TearDown();
+  }
+
+ private:
+  fs::path previous_;
+};
+
+const std::string kRawName = Bytes({0xC3, 0x28, '\r', ' '});
+
+TEST_F(NamesCommandTest, PrintsEachFilesNamesInTheAskedForForm) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string out;
+  } cases[] = {
+      {{"a.ogf"}, "def\nabc\n"},
+      {{"-0", "raw.bin"}, kRawName + '\0'},
+      {{"a.ogf", "raw.bin"}, "a.ogf\tdef\na.ogf\tabc\nraw.bin\t" + kRawName + "\n"},
+      {{"--null", "a.ogf", "raw.bin"}, "a.ogf\0def\0a.ogf\0abc\0raw.bin\0"s + kRawName + '\0'},
+      {{"-r", "raw.bin"}, "raw.bin\t" + kRawName + "\n"},
+      {{"a.ogf", "-r0"}, "a.ogf\0def\0a.ogf\0abc\0"s},
+      {{"--", "a.ogf"}, "def\nabc\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const Outcome run = RunNames(c.arguments);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+// One name, the letter, in a file of its own.
+void WriteNamed(const fs::path& file, char letter) {
+  WriteBytes(file, Bytes({0, letter, 0}));
+}
+
+TEST_F(NamesCommandTest, WalksFoldersInByteOrderTakingOgfFilesInAnyCase) {
+  fs::create_directories("models/sub");
+  fs::create_directories("models/dir.ogf");
+  WriteNamed("models/B.OGF", 'B');
+  WriteNamed("models/a.ogf", 'a');
+  WriteNamed("models/sub/z.Ogf", 'z');
+  WriteNamed("models/dir.ogf/y.ogf", 'y');  // a folder is walked, whatever its name
+  WriteNamed("models/c.ogf.txt", 'N');
+  WriteNamed("models/notes", 'N');
+
+  const Outcome run = RunNames({"-r", "models", "a.ogf"});
+  const fs::path models = "models";
+  EXPECT_EQ(run.out, Shown(models / "B.OGF") + "\tB\n" + Shown(models / "a.ogf") + "\ta\n" +
+                         Shown(models / "dir.ogf" / "y.ogf") + "\ty\n" +
+                         Shown(models / "sub" / "z.Ogf") + "\tz\n" + "a.ogf\tdef\na.ogf\tabc\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST_F(NamesCommandTest, TakesSymlinkedFilesButDoesNotEnterSymlinkedFolders) {
+  fs::create_directories("models");
+  fs::create_directories("outside");
+  WriteNamed("outside/e.ogf", 'N');
+  WriteNamed("outside/f.bin", 'f');
+  std::error_code error;
+  fs::create_directory_symlink("../outside", "models/linked", error);
+  if (error) GTEST_SKIP() << "no symlinks here: " << error.message();
+  fs::create_symlink("../outside/f.bin", "models/f.ogf");
+
+  const Outcome run = RunNames({"-r", "models"});
+  EXPECT_EQ(run.out, Shown(fs::path("models") / "f.ogf") + "\tf\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST_F(NamesCommandTest, ReportsEachUnreadableFileAndGoesOn) {
+  fs::create_directory("folder");
+  const Outcome run = RunNames({"a.ogf", "missing.ogf", "folder", "raw.bin"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "a.ogf\tdef\na.ogf\tabc\nraw.bin\t" + kRawName + "\n");
+
+  const std::string prefix = "quenlarch-names: ";
+  const std::size_t lineEnd = run.err.find('\n');
+  ASSERT_NE(lineEnd, std::string::npos) << run.err;
+  const std::string first = run.err.substr(0, lineEnd);
+  const std::string second = run.err.substr(lineEnd + 1);
+  ASSERT_TRUE(first.starts_with(prefix) && second.starts_with(prefix)) << run.err;
+  FileErrorReason(first.substr(prefix.size()), "open", "missing.ogf");
+  ASSERT_TRUE(second.ends_with("\n")) << run.err;
+  FileErrorReason(second.substr(prefix.size(), second.size() - prefix.size() - 1), "open",
+                  "folder");
+  // The names read before an error show before it.
+  EXPECT_EQ(run.screen, "a.ogf\tdef\na.ogf\tabc\n" + run.err + "raw.bin\t" + kRawName + "\n");
+}
+
+TEST_F(NamesCommandTest, AWrongCommandLineGetsAOneLineHint) {
+  const std::vector<std::string> cases[] = {{"-x", "a.ogf"}, {"--nul", "a.ogf"}, {"-0r"}, {}};
+  for (const auto& arguments : cases) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    const Outcome run = RunNames(arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("quenlarch-names: ")) << run.err;
+    EXPECT_NE(run.err.find("Usage: quenlarch-names [-0] [-r] FILE..."), std::string::npos);
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  }
+}
+
+TEST_F(NamesCommandTest, HelpAndVersionGoToStandardOutput) {
+  const Outcome version = RunNames({"--version", "a.ogf"});
+  EXPECT_EQ(version.out, "quenlarch-names " QUENLARCH_VERSION_TEXT "\n");
+  const Outcome help = RunNames({"--help"});
+  EXPECT_TRUE(help.out.starts_with("Usage: quenlarch-names [-0] [-r] FILE...\n")) << help.out;
+  for (const Outcome& run : {version, help}) {
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+// Standard output that fails as a full disk does, or whose reader went away.
+template <typename Failure>
+class FailingStream : public TOutputStream {
+ public:
+  void Write(std::string_view) override {}
+  void Flush() override { throw Failure(); }
+};
+
+TEST_F(NamesCommandTest, AFailedOutputIsReportedOnce) {
+  FailingStream<EWriteError> out;
+  std::string screen;
+  ScreenStream err(screen);
+  EXPECT_EQ(ConsoleProgramEntry(Arguments({"a.ogf", "a.ogf"}), out, err), 1);
+  EXPECT_EQ(err.Written(), "quenlarch-names: Stream write error\n");
+}
+
+TEST_F(NamesCommandTest, AClosedOutputStopsTheCommandWithoutAMessage) {
+  FailingStream<EOutputClosed> out;
+  std::string screen;
+  ScreenStream err(screen);
+  EXPECT_THROW(ConsoleProgramEntry(Arguments({"a.ogf", "missing.ogf"}), out, err), EOutputClosed);
+  EXPECT_EQ(err.Written(), "");
+}
+
+}  // namespace

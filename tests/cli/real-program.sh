@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The real quenlarch-names through its standard streams: bytes as they are (no newline
+# translation), UTF-8 paths from the command line, the exit statuses, and a reader that stops
+# early. Usage: real-program.sh [emulator...] program
+set -euo pipefail
+program=("$@")
+export LC_ALL=C.UTF-8  # how an emulator decodes the arguments
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+# run STATUS ARGUMENTS...: runs the program into out and err, expecting the exit status.
+run() {
+  local expected=$1 status=0
+  shift
+  "${program[@]}" "$@" >out 2>err || status=$?
+  [ "$status" = "$expected" ] || fail "$* ended with $status, expected $expected: $(cat err)"
+}
+
+# A name with a newline, a CR and a byte that is no UTF-8, in a file whose name is not ASCII.
+printf '\0a\nb\r\377\0' >"dé.ogf"
+printf '\0x\0' >other.ogf
+run 0 -0 "dé.ogf" other.ogf
+printf 'dé.ogf\0a\nb\r\377\0other.ogf\0x\0' >expected
+cmp out expected || fail "output: $(od -An -c out)"
+[ ! -s err ] || fail "unexpected errors: $(cat err)"
+echo "raw bytes and UTF-8 paths: passed"
+
+run 1 other.ogf missing.ogf
+printf 'other.ogf\tx\n' >expected
+cmp out expected || fail "output beside a missing file: $(od -An -c out)"
+grep -qx 'quenlarch-names: Cannot open file "missing.ogf"\. .*[^.]' err ||
+  fail "error for a missing file: $(cat err)"
+run 2 --no-such-option other.ogf
+if [ "$(wc -l <err)" != 1 ] || ! grep -q '^quenlarch-names: .*Usage: ' err; then
+  fail "usage error: $(cat err)"
+fi
+echo "exit statuses: passed"
+
+# Megabytes of names into a reader that takes ten bytes and leaves.
+python3 -c 'import sys; sys.stdout.buffer.write(b"\0\0" + b"name0001\0" * 300000)' >many.ogf
+# Once as a shell starts it, once with SIGPIPE ignored, so that the write itself fails.
+for pipe_signal in default ignored; do
+  set +e +o pipefail
+  (
+    [ $pipe_signal = default ] || trap '' PIPE
+    exec "${program[@]}" many.ogf 2>err
+  ) | head -c 10 >/dev/null
+  status=${PIPESTATUS[0]}
+  set -e -o pipefail
+  [ "$status" = 0 ] || [ "$status" = 141 ] ||
+    fail "a closed pipe (SIGPIPE $pipe_signal) ended it with status $status"
+  [ ! -s err ] || fail "a closed pipe (SIGPIPE $pipe_signal) wrote errors: $(head -c 300 err)"
+  echo "closed pipe, SIGPIPE $pipe_signal: passed (status $status)"
+done
