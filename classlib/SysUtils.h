@@ -73,7 +73,7 @@ std::optional<std::uint64_t> AvailableMemory();
 // touched. Requests under 64 MiB pass without a look.
 void CheckMemoryFor(std::size_t bytes);
 
-// The program's own full path.
+// The program's own full path, found once and kept for the life of the program.
 std::filesystem::path ExeName();
 
 // The directory part of a path: everything up to the last path or drive delimiter, less a
