@@ -70,8 +70,14 @@ std::optional<Bytes> LeastHeadroom(const fs::path& root, fs::path cgroup,
   return least;
 }
 
+// Whether a comma-separated list of controllers holds the memory controller.
 bool HasMemoryController(std::string_view controllers) {
-  return ("," + std::string(controllers) + ",").find(",memory,") != std::string::npos;
+  while (!controllers.empty()) {
+    const std::size_t comma = std::min(controllers.find(','), controllers.size());
+    if (controllers.substr(0, comma) == "memory") return true;
+    controllers.remove_prefix(std::min(comma + 1, controllers.size()));
+  }
+  return false;
 }
 
 // The cgroups of the process, one "hierarchy:controllers:path" line each; the v2 line has no

@@ -48,7 +48,8 @@ fs::path TakeUniqueName(const fs::path& target, const std::function<bool(const f
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
     fs::path name = target;
-    name += "." + std::to_string(random());
+    name += ".";
+    name += std::to_string(random());
     if (make(name)) return name;
     if (errno != EEXIST) break;
   }
@@ -58,7 +59,7 @@ fs::path TakeUniqueName(const fs::path& target, const std::function<bool(const f
 // Names an unnamed file. Any user may do it through /proc; without /proc, the kernel may still
 // allow it through the descriptor itself.
 bool Link(int fd, const fs::path& name) {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const fs::path self = fs::path("/proc/self/fd") / std::to_string(fd);
   if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
   return errno == ENOENT && ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
 }

@@ -30,7 +30,7 @@ struct stat StatusOf(const fs::path& path) {
 // Whether the process has a file open in the folder, a file that has no name there included.
 bool HasFileOpenIn(pid_t process, const fs::path& folder) {
   std::error_code ignored;
-  const fs::path fds = "/proc/" + std::to_string(process) + "/fd";
+  const fs::path fds = fs::path("/proc") / std::to_string(process) / "fd";
   for (const auto& fd : fs::directory_iterator(fds, ignored)) {
     if (fs::read_symlink(fd.path(), ignored).string().starts_with(folder.string() + "/"))
       return true;
