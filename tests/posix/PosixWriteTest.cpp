@@ -1,13 +1,19 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
 #include <linux/fs.h>
+#include <linux/seccomp.h>
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
+#include <cstddef>
+#include <stdexcept>
 #include <thread>
 
 #include "classlib/posix/FileDescriptor.h"
@@ -86,18 +92,56 @@ class PosixWriteTest : public TempDirTest {
   static void SaveNew(const fs::path& target) { List({"new"}).SaveToFile(target); }
 };
 
-// The program ignores SIGXFSZ from its start, so that a file-size limit fails the write instead of
-// ending the program.
-TEST_F(PosixWriteTest, AFileSizeLimitIsAWriteErrorThatKeepsTheOldList) {
-  WriteBytes(Target(), "old\r\n");
-  const std::string error = ErrorInChild([&] {
-    const rlimit limit{4096, 4096};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    List({std::string(8192, 'n')}).SaveToFile(Target());
-  });
-  EXPECT_EQ(error, "Stream write error");
-  EXPECT_EQ(ReadBytes(Target()), "old\r\n");
-  EXPECT_EQ(Entries(Dir()), std::vector<fs::path>{Target()});
+// Makes every later open of an unnamed file fail, as on a file system that has none.
+void RefuseUnnamedFiles() {
+  constexpr int kUnnamed = O_TMPFILE & ~O_DIRECTORY;
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),  // the flags
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kUnnamed, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+      ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+    throw Unavailable{std::string("cannot filter system calls: ") + ::strerror(errno)};
+  if (FileDescriptor(::open(".", O_TMPFILE | O_WRONLY, 0600)).Valid() || errno != EOPNOTSUPP)
+    throw std::runtime_error("the filter lets unnamed files through");
+}
+
+// A save leaves no temporary file behind, whether it succeeds or fails, and whether the new list
+// goes into an unnamed file or, where the file system has none, a named one. The program ignores
+// SIGXFSZ from its start, so that a file-size limit fails the write instead of ending the program.
+TEST_F(PosixWriteTest, ASaveLeavesNoTemporaryFileBehind) {
+  const struct {
+    bool unnamedFiles;
+    rlim_t sizeLimit;
+    std::string_view error;
+    const char* content;
+  } cases[] = {
+      {true, RLIM_INFINITY, kNoError, "new\r\n"},
+      {true, 4, "Stream write error", "old\r\n"},
+      {false, RLIM_INFINITY, kNoError, "new\r\n"},
+      {false, 4, "Stream write error", "old\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.unnamedFiles ? "unnamed files" : "no unnamed files");
+    WriteBytes(Target(), "old\r\n");
+    ::chmod(Target().c_str(), 0600);
+    const std::string error = ErrorInChild([&] {
+      if (!c.unnamedFiles) RefuseUnnamedFiles();
+      const rlimit limit{c.sizeLimit, c.sizeLimit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      SaveNew(Target());
+    });
+    if (error.starts_with(kUnavailable)) GTEST_SKIP() << error;
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(ReadBytes(Target()), c.content);
+    EXPECT_EQ(StatusOf(Target()).st_mode & 0777, 0600u);
+    EXPECT_EQ(Entries(Dir()), std::vector<fs::path>{Target()});
+  }
 }
 
 // The new list has no name until it is complete, so that a kill in the middle of a slow write
