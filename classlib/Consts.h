@@ -4,4 +4,3 @@
 inline constexpr char SFCreateErrorEx[] = "Cannot create file \"%s\". %s";
 inline constexpr char SFOpenErrorEx[] = "Cannot open file \"%s\". %s";
 inline constexpr char SWriteError[] = "Stream write error";
-inline constexpr char SReadChangedFile[] = "The file changed while it was being read";

@@ -3,26 +3,58 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <memory>
+#include <functional>
 #include <span>
+#include <utility>
+
+// One block of memory for a file's bytes, allocated the platform's way. The constructor raises
+// std::bad_alloc when the memory cannot be had.
+class FileBuffer {
+ public:
+  FileBuffer() = default;
+  explicit FileBuffer(std::size_t capacity);
+  ~FileBuffer();
+  FileBuffer(FileBuffer&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)), capacity_(std::exchange(other.capacity_, 0)) {}
+  FileBuffer& operator=(FileBuffer&& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(capacity_, other.capacity_);
+    return *this;
+  }
+
+  char* Data() const { return data_; }
+  std::size_t Capacity() const { return capacity_; }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t capacity_ = 0;
+};
 
 // A file's bytes, held in one buffer.
 class FileContent {
  public:
   FileContent() = default;
-  FileContent(std::unique_ptr<char[]> bytes, std::size_t size)
-      : bytes_(std::move(bytes)), size_(size) {}
-  std::span<const char> Bytes() const { return {bytes_.get(), size_}; }
+  FileContent(FileBuffer buffer, std::size_t size) : buffer_(std::move(buffer)), size_(size) {}
+  std::span<const char> Bytes() const { return {buffer_.Data(), size_}; }
 
  private:
-  std::unique_ptr<char[]> bytes_;
+  FileBuffer buffer_;
   std::size_t size_ = 0;
 };
 
-// Reads the whole file with a shared read-only open. Raises EFOpenError on any failure.
+// Reads the whole file with a shared read-only open, up to its end whatever size it reports.
+// Raises EFOpenError on any failure, out of memory included.
 FileContent ReadWholeFile(const std::filesystem::path& fileName);
 
-// Writes the bytes to a temporary file beside the target, flushes it and renames it over the
-// target. Raises EFCreateError when the file cannot be created (a read-only target included) and
+// Reads some bytes into the span and returns how many; 0 at the end of the file.
+using ReadSome = std::function<std::size_t(std::span<char>)>;
+
+// For the platforms' ReadWholeFile: reads until readSome gives 0 and keeps every byte read.
+// sizeHint sizes the first buffer. Raises EFOpenError naming the file when memory runs out.
+FileContent ReadToEnd(const std::filesystem::path& fileName, std::size_t sizeHint,
+                      const ReadSome& readSome);
+
+// Writes the bytes to a new file beside the target, flushes it and renames it over the target.
+// Raises EFCreateError when the target cannot be replaced (a read-only target included) and
 // EWriteError when writing fails; on either, the old target stays as it was.
 void ReplaceFileContents(const std::filesystem::path& fileName, std::span<const char> bytes);

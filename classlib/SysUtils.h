@@ -2,9 +2,12 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,7 +65,15 @@ std::string SysErrorMessage(int code);
 // The platform's error code for "out of memory".
 int OutOfMemoryErrorCode();
 
-// The program's own full path.
+// How many more bytes of memory the process can get now, as far as the system tells.
+std::optional<std::uint64_t> AvailableMemory();
+
+// Raises std::bad_alloc when the process cannot get this many more bytes now, so that a request
+// too large fails cleanly where the system would otherwise end the program once the memory is
+// touched. Requests under 64 MiB pass without a look.
+void CheckMemoryFor(std::size_t bytes);
+
+// The program's own full path, found once and kept for the life of the program.
 std::filesystem::path ExeName();
 
 // The directory part of a path: everything up to the last path or drive delimiter, less a

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "classlib/FileIO.h"
 #include "classlib/SysUtils.h"
 #include "names/TrailingNames.h"
 #include "tests/TestFiles.h"
@@ -55,6 +58,26 @@ TEST_F(CollectTrailingNamesTest, AFileThatCannotBeReadIsAnError) {
   ExpectOpenError(Dir() / "missing.ogf");
   ExpectOpenError(Dir() / "missing-folder" / "x.ogf");
   ExpectOpenError(Dir());
+}
+
+// The size that a file reports only sizes the first buffer: the content is every byte that reads
+// give until one gives none, and only those.
+TEST(ReadToEnd, KeepsEveryByteReadWhateverSizeTheFileReported) {
+  std::string bytes(10000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+  for (const std::size_t reported : {0, 1, 4096, 9999, 10000, 10001, 1 << 20}) {
+    for (const std::size_t chunk : {1, 4096, 1 << 20}) {
+      std::size_t at = 0;
+      const FileContent content = ReadToEnd("x.ogf", reported, [&](std::span<char> into) {
+        const std::size_t got = std::min({into.size(), chunk, bytes.size() - at});
+        std::copy_n(bytes.data() + at, got, into.data());
+        at += got;
+        return got;
+      });
+      EXPECT_EQ(std::string(content.Bytes().begin(), content.Bytes().end()), bytes)
+          << reported << " bytes reported, read " << chunk << " at a time";
+    }
+  }
 }
 
 }  // namespace

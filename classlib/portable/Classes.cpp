@@ -1,8 +1,10 @@
 #include "classlib/Classes.h"
 
 #include <algorithm>
+#include <new>
 
 #include "classlib/FileIO.h"
+#include "classlib/SysUtils.h"
 
 TComponent::TComponent(TComponent* owner) : owner_(owner) {
   if (owner_ != nullptr) owner_->components_.emplace_back(this);
@@ -35,8 +37,26 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
   return found == components_.end() ? nullptr : found->get();
 }
 
-void TStringList::SaveToFile(const std::filesystem::path& fileName) const {
+namespace {
+
+// The strings, each followed by CR LF, in one block that is sized before it is filled.
+std::string LinesText(const TStringList& list) {
+  std::size_t size = 0;
+  for (const std::string& line : list) size += line.size() + 2;
+  CheckMemoryFor(size);
   std::string text;
-  for (const std::string& line : strings_) text.append(line).append("\r\n");
-  ReplaceFileContents(fileName, text);
+  text.reserve(size);
+  for (const std::string& line : list) text.append(line).append("\r\n");
+  return text;
+}
+
+}  // namespace
+
+void TStringList::SaveToFile(const std::filesystem::path& fileName) const {
+  try {
+    ReplaceFileContents(fileName, LinesText(*this));
+  } catch (const std::bad_alloc&) {
+    // Nothing has replaced the old file.
+    throw EFCreateError(fileName, SysErrorMessage(OutOfMemoryErrorCode()));
+  }
 }

@@ -1,5 +1,7 @@
 #include "classlib/SysUtils.h"
 
+#include <new>
+
 #include "classlib/Consts.h"
 #include "classlib/portable/Format.h"
 
@@ -34,4 +36,12 @@ std::filesystem::path ExtractFileDir(const std::filesystem::path& fileName) {
   };
   const bool dropDelimiter = last > 0 && text[last] == PathDelim && !isDelimiter(text[last - 1]);
   return text.substr(0, dropDelimiter ? last : last + 1);
+}
+
+void CheckMemoryFor(std::size_t bytes) {
+  // Small requests are left to the allocator: the look costs system calls.
+  constexpr std::size_t kWorthALook = std::size_t{64} << 20;
+  if (bytes < kWorthALook) return;
+  const std::optional<std::uint64_t> available = AvailableMemory();
+  if (available && bytes > *available) throw std::bad_alloc();
 }

@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <cstddef>
 #include <utility>
 
 class FileDescriptor {
@@ -11,7 +10,10 @@ class FileDescriptor {
   explicit FileDescriptor(int fd = -1) : fd_(fd) {}
   ~FileDescriptor() { Reset(); }
   FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  FileDescriptor& operator=(FileDescriptor&&) = delete;
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
 
   int Get() const { return fd_; }
   bool Valid() const { return fd_ >= 0; }
@@ -24,10 +26,3 @@ class FileDescriptor {
  private:
   int fd_;
 };
-
-// Reads exactly size bytes. Returns 0 on success, the errno of a failed read, or -1 when the
-// file ends early.
-int ReadExactly(int fd, char* buffer, std::size_t size);
-
-// Writes all bytes. Returns 0 on success or the errno of the failed write.
-int WriteAll(int fd, const char* bytes, std::size_t size);

@@ -17,8 +17,25 @@ int OutOfMemoryErrorCode() {
   return ENOMEM;
 }
 
+namespace {
+
+// The kernel's link to the program file; without /proc, the name the program was started by,
+// made absolute.
+std::filesystem::path FindExeName() {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) return path;
+  const std::filesystem::path started = program_invocation_name;
+  path = std::filesystem::canonical(started, error);
+  return error ? std::filesystem::absolute(started, error) : path;
+}
+
+}  // namespace
+
 std::filesystem::path ExeName() {
-  return std::filesystem::read_symlink("/proc/self/exe");
+  // Read once: the link changes when the program file is replaced or deleted while it runs.
+  static const std::filesystem::path path = FindExeName();
+  return path;
 }
 
 void Sleep(std::chrono::milliseconds duration) {

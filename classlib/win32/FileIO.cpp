@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <new>
 #include <string>
 
-#include "classlib/Consts.h"
 #include "classlib/SysUtils.h"
 #include "classlib/win32/Handles.h"
 #include "classlib/win32/Win32.h"
@@ -27,6 +25,13 @@ std::size_t SizeOf(HANDLE file, const std::filesystem::path& fileName) {
 
 }  // namespace
 
+FileBuffer::FileBuffer(std::size_t capacity)
+    : data_(capacity == 0 ? nullptr : new char[capacity]), capacity_(capacity) {}
+
+FileBuffer::~FileBuffer() {
+  delete[] data_;
+}
+
 FileContent ReadWholeFile(const std::filesystem::path& fileName) {
   const auto fail = [&](DWORD code) { return EFOpenError(fileName, SysErrorMessage(code)); };
   // Others may go on reading, writing or even deleting the file while it is read.
@@ -34,22 +39,12 @@ FileContent ReadWholeFile(const std::filesystem::path& fileName) {
       fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
       nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file) throw fail(::GetLastError());
-  const std::size_t size = SizeOf(file.get(), fileName);
-  std::unique_ptr<char[]> bytes;
-  try {
-    bytes = std::make_unique_for_overwrite<char[]>(size);
-  } catch (const std::bad_alloc&) {
-    throw fail(OutOfMemoryErrorCode());
-  }
-  for (std::size_t done = 0; done < size;) {
+  return ReadToEnd(fileName, SizeOf(file.get(), fileName), [&](std::span<char> into) {
     DWORD got = 0;
-    const auto chunk = static_cast<DWORD>(std::min(size - done, kMaxChunk));
-    if (!::ReadFile(file.get(), bytes.get() + done, chunk, &got, nullptr))
-      throw fail(::GetLastError());
-    if (got == 0) throw EFOpenError(fileName, SReadChangedFile);
-    done += got;
-  }
-  return FileContent(std::move(bytes), size);
+    const auto chunk = static_cast<DWORD>(std::min(into.size(), kMaxChunk));
+    if (!::ReadFile(file.get(), into.data(), chunk, &got, nullptr)) throw fail(::GetLastError());
+    return std::size_t{got};
+  });
 }
 
 namespace {

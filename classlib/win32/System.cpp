@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,14 @@ std::string SysErrorMessage(int code) {
 
 int OutOfMemoryErrorCode() {
   return ERROR_NOT_ENOUGH_MEMORY;
+}
+
+std::optional<std::uint64_t> AvailableMemory() {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  if (!::GlobalMemoryStatusEx(&status)) return std::nullopt;
+  // Free address space, and what may still be committed against memory and the page file.
+  return std::min(status.ullAvailVirtual, status.ullAvailPageFile);
 }
 
 std::filesystem::path ExeName() {

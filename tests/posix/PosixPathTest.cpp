@@ -1,9 +1,20 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <optional>
 
 #include "classlib/SysUtils.h"
+#include "classlib/posix/FileDescriptor.h"
 #include "names/ListFile.h"
+#include "tests/TestFiles.h"
+#include "tests/posix/PosixTests.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(ListFilePath, JoinsTheProgramDirectoryAsText) {
   const struct {
@@ -19,6 +30,73 @@ TEST(ListFilePath, JoinsTheProgramDirectoryAsText) {
 TEST(ExeName, IsTheRunningProgram) {
   EXPECT_TRUE(ExeName().is_absolute());
   EXPECT_TRUE(std::filesystem::equivalent(ExeName(), "/proc/self/exe"));
+}
+
+constexpr int kNoProcExit = 77;
+
+std::string ReadLine(int fd) {
+  std::string line;
+  for (char c; ::read(fd, &c, 1) == 1 && c != '\n';) line += c;
+  return line;
+}
+
+// Starts the probe program, named argv0, from its own folder, and where asked with no /proc.
+// Returns the two paths that it prints, the second after between() ran; nothing when /proc could
+// not be taken away.
+std::optional<std::vector<std::string>> RunProbe(const fs::path& probe, const char* argv0,
+                                                 bool withoutProc,
+                                                 const std::function<void()>& between) {
+  int input[2], output[2];
+  if (::pipe(input) != 0 || ::pipe(output) != 0) return std::vector<std::string>{"no pipe"};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(input[0], STDIN_FILENO);
+    ::dup2(output[1], STDOUT_FILENO);
+    for (int fd : {input[0], input[1], output[0], output[1]}) ::close(fd);
+    if (withoutProc && (::unshare(CLONE_NEWNS) != 0 ||
+                        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                        ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0))
+      ::_exit(kNoProcExit);
+    if (::chdir(probe.parent_path().c_str()) == 0) ::execl(probe.c_str(), argv0, nullptr);
+    ::_exit(127);
+  }
+  const FileDescriptor toProbe(input[1]), fromProbe(output[0]);
+  ::close(input[0]);
+  ::close(output[1]);
+  std::vector<std::string> lines{ReadLine(fromProbe.Get())};
+  between();
+  if (!lines[0].empty()) {  // else the probe has ended, and the write would end this process
+    EXPECT_EQ(::write(toProbe.Get(), "\n", 1), 1);
+  }
+  lines.push_back(ReadLine(fromProbe.Get()));
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kNoProcExit) return std::nullopt;
+  return lines;
+}
+
+class ExeNameTest : public TempDirTest {
+ protected:
+  fs::path CopyOfProbe() const {
+    const fs::path copy = fs::canonical(Dir()) / "probe";
+    fs::copy_file(EXE_NAME_PROBE, copy);
+    return copy;
+  }
+};
+
+// The path is found once: a program file deleted while the program runs does not change it.
+TEST_F(ExeNameTest, IsKeptWhenTheProgramFileIsDeleted) {
+  const fs::path probe = CopyOfProbe();
+  const auto lines = RunProbe(probe, probe.c_str(), false, [&] { fs::remove(probe); });
+  EXPECT_EQ(lines, (std::vector<std::string>{probe, probe}));
+}
+
+TEST_F(ExeNameTest, WithoutProcIsTheNameTheProgramWasStartedByMadeAbsolute) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer needs /proc to start a program";
+  const fs::path probe = CopyOfProbe();
+  const auto lines = RunProbe(probe, "./probe", true, [] {});
+  if (!lines) GTEST_SKIP() << "cannot take /proc away in a mount namespace of its own";
+  EXPECT_EQ(*lines, (std::vector<std::string>{probe, probe}));
 }
 
 }  // namespace

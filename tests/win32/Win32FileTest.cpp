@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "classlib/FileIO.h"
 #include "classlib/SysUtils.h"
 #include "classlib/win32/Handles.h"
@@ -20,6 +22,17 @@ UniqueHandle Hold(const fs::path& file, DWORD access, DWORD share) {
       OwnFile(::CreateFileW(file.c_str(), access, share, nullptr, OPEN_EXISTING, 0, nullptr));
   EXPECT_TRUE(handle) << "cannot hold " << file;
   return handle;
+}
+
+// A file of the size that takes no disk space.
+void MakeSparseFile(const fs::path& path, LONGLONG size) {
+  const UniqueHandle file = OwnFile(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(file);
+  LARGE_INTEGER end{};
+  end.QuadPart = size;
+  ASSERT_TRUE(::SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN));
+  ASSERT_TRUE(::SetEndOfFile(file.get()));
 }
 
 class Win32FileTest : public TempDirTest {
@@ -111,18 +124,10 @@ TEST_F(Win32FileTest, UnicodePathsAreReadAndWritten) {
   }
 }
 
-// A 32-bit process cannot hold the file: a clear error, not a crash. The file is sparse.
+// A 32-bit process cannot hold the file: a clear error, not a crash.
 TEST_F(Win32FileTest, AFileLargerThanTheAddressSpaceIsAnOpenErrorForLackOfMemory) {
   const fs::path input = Dir() / "huge.ogf";
-  {
-    const UniqueHandle file = OwnFile(::CreateFileW(input.c_str(), GENERIC_WRITE, 0, nullptr,
-                                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_TRUE(file);
-    LARGE_INTEGER size{};
-    size.QuadPart = 5LL << 30;
-    ASSERT_TRUE(::SetFilePointerEx(file.get(), size, nullptr, FILE_BEGIN));
-    ASSERT_TRUE(::SetEndOfFile(file.get()));
-  }
+  MakeSparseFile(input, 5LL << 30);
   try {
     ReadWholeFile(input);
     ADD_FAILURE() << "read a file of 5 GiB";
@@ -130,6 +135,92 @@ TEST_F(Win32FileTest, AFileLargerThanTheAddressSpaceIsAnOpenErrorForLackOfMemory
     EXPECT_EQ(FileErrorReason(error.Message(), "open", input),
               TrimSystemText(SysErrorMessage(ERROR_NOT_ENOUGH_MEMORY)));
   }
+}
+
+// Under Wine, Z: is the Linux root, whose pseudo-files report a size of 0. The content is what
+// reads give until the end of the file.
+TEST(Win32Read, AFileIsReadToItsEndWhateverSizeItReports) {
+  const fs::path pseudo = L"Z:\\proc\\version";
+  if (!fs::exists(pseudo)) GTEST_SKIP() << "no file that reports a wrong size: not under Wine";
+  const std::string expected = ReadBytes(pseudo);
+  ASSERT_FALSE(expected.empty());
+  const FileContent content = ReadWholeFile(pseudo);
+  EXPECT_EQ(std::string(content.Bytes().begin(), content.Bytes().end()), expected);
+}
+
+// Takes all of the process's free address space but one block of spare bytes, for as long as it
+// lives.
+class AddressSpaceHog {
+ public:
+  explicit AddressSpaceHog(std::size_t spare) {
+    blocks_.reserve(8192);  // taken before the heap can no longer grow
+    void* kept = ::VirtualAlloc(nullptr, spare, MEM_RESERVE, PAGE_NOACCESS);
+    for (std::size_t size = std::size_t{1} << 30; size >= (64 << 10); size /= 2) {
+      while (blocks_.size() < blocks_.capacity()) {
+        void* block = ::VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS);
+        if (block == nullptr) break;
+        blocks_.push_back(block);
+      }
+    }
+    if (kept != nullptr) ::VirtualFree(kept, 0, MEM_RELEASE);
+  }
+  ~AddressSpaceHog() {
+    for (void* block : blocks_) ::VirtualFree(block, 0, MEM_RELEASE);
+  }
+  AddressSpaceHog(const AddressSpaceHog&) = delete;
+  AddressSpaceHog& operator=(const AddressSpaceHog&) = delete;
+
+ private:
+  std::vector<void*> blocks_;
+};
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+
+// Wherever memory runs out, the message names the file of that phase and says that memory ran
+// out: the input for its buffer and its names, the list file for its text, which then stays as it
+// was.
+TEST_F(Win32FileTest, RunningOutOfMemoryNamesTheFileOfThePhase) {
+  const fs::path large = Dir() / "large.ogf";
+  MakeSparseFile(large, 96 * kMiB);
+  const fs::path manyNames = Dir() / "names.ogf";
+  std::string pairs;
+  for (std::size_t i = 0; i < 2 * kMiB; ++i) pairs.append("a", 2);
+  WriteBytes(manyNames, pairs);
+  WriteBytes(ListFile(), "old\r\n");
+  const TStringList longName = List({std::string(24 * kMiB, 'n')});
+
+  const auto collect = [](const fs::path& input) {
+    return [input] {
+      TStringList names;
+      CollectTrailingNames(input, names);
+    };
+  };
+  const struct {
+    const char* phase;
+    std::function<void()> run;
+    const char* verb;
+    fs::path file;
+  } cases[] = {
+      {"the buffer", collect(large), "open", large},
+      {"the scan", collect(manyNames), "open", manyNames},
+      {"the list text", [&] { longName.SaveToFile(ListFile()); }, "create", ListFile()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.phase);
+    std::string message = "no error";
+    {
+      const AddressSpaceHog hog(16 * kMiB);
+      try {
+        c.run();
+      } catch (const Exception& error) {
+        message = error.Message();
+      }
+    }
+    EXPECT_EQ(FileErrorReason(message, c.verb, c.file),
+              TrimSystemText(SysErrorMessage(ERROR_NOT_ENOUGH_MEMORY)));
+  }
+  EXPECT_EQ(ReadBytes(ListFile()), "old\r\n");
+  EXPECT_EQ(Entries(Dir()), (std::vector<fs::path>{ListFile(), large, manyNames}));
 }
 
 }  // namespace
