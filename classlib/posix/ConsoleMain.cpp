@@ -16,7 +16,7 @@ class DescriptorStream : public BufferedOutputStream {
 
  protected:
   WriteResult WriteOut(std::string_view bytes) override {
-    const int error = WriteAll(fd_, bytes.data(), bytes.size());
+    const int error = WriteAll(fd_, bytes);
     if (error == 0) return WriteResult::Written;
     // Only where SIGPIPE is ignored; otherwise the signal ends the program as quietly.
     return error == EPIPE ? WriteResult::ReaderGone : WriteResult::Failed;

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <span>
 #include <utility>
 
 class FileDescriptor {
@@ -26,3 +27,7 @@ class FileDescriptor {
  private:
   int fd_;
 };
+
+// Writes all bytes. Returns 0, or the errno of the write that failed; a write that takes no bytes
+// fails with EIO rather than being tried forever.
+int WriteAll(int fd, std::span<const char> bytes);

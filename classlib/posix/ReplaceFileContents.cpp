@@ -64,17 +64,6 @@ bool Link(int fd, const fs::path& name) {
   return errno == ENOENT && ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
 }
 
-// Writes all bytes; a write that takes none fails too, rather than being tried forever.
-bool WriteAll(int fd, std::span<const char> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), std::min<std::size_t>(bytes.size(), SSIZE_MAX));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    bytes = bytes.subspan(static_cast<std::size_t>(put));
-  }
-  return true;
-}
-
 // The new content's file in the target's folder. Where the file system allows, it has no name
 // until it is complete, so that a kill at any moment leaves nothing behind. A name that it has is
 // removed again unless Commit() renamed it over the target.
@@ -108,7 +97,7 @@ class NewFile {
   }
 
   void Write(std::span<const char> bytes) {
-    if (!WriteAll(fd_.Get(), bytes) || ::fsync(fd_.Get()) != 0) throw EWriteError();
+    if (WriteAll(fd_.Get(), bytes) != 0 || ::fsync(fd_.Get()) != 0) throw EWriteError();
   }
 
   void Commit() {
