@@ -19,7 +19,7 @@ grep -q 'Magic.*010b' <<<"$headers" || { echo "$exe is not PE32" >&2; exit 1; }
 grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || { echo "$exe is not a GUI program" >&2; exit 1; }
 i686-w64-mingw32-objdump -f "$exe" | grep -q 'architecture: i386' ||
   { echo "$exe is not for i386" >&2; exit 1; }
-system_dlls=" kernel32.dll user32.dll gdi32.dll comctl32.dll comdlg32.dll msvcrt.dll advapi32.dll "
+system_dlls=" kernel32.dll user32.dll gdi32.dll comctl32.dll comdlg32.dll msvcrt.dll advapi32.dll ole32.dll shell32.dll "
 while read -r dll; do
   [[ $system_dlls == *" $dll "* ]] || { echo "$exe imports $dll, not one of Windows' own" >&2; exit 1; }
 done < <(awk '/DLL Name:/ {print tolower($3)}' <<<"$headers")

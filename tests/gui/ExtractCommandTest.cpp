@@ -172,5 +172,30 @@ TEST_F(ExtractCommandTest, AListFileThatCannotBeCreatedIsReportedAndTheWindowIsR
     }
   }
 }
+// A file dropped on the window: the same command, and the dialog's remembered file afterwards.
+TEST_F(ExtractCommandTest, ADroppedFileRunsTheCommandAndBecomesTheDialogsFile) {
+  const fs::path input = Fixture("dropped.ogf", kTwoNames);
+  Application->Post([this] { captionsDuringWork.push_back(form->Label1->Caption()); });
+  form->OnDropFile(form.get(), input);
+
+  EXPECT_EQ(ReadBytes(listFile), "def\r\nabc\r\n");
+  EXPECT_EQ(captionsDuringWork, std::vector<std::string>{kReadingStatus});
+  EXPECT_EQ(form->Label1->Caption(), kIdleStatus);
+  EXPECT_TRUE(boxes.empty());
+  RunCommand(std::nullopt);
+  EXPECT_EQ(namesInDialog, std::vector<fs::path>{input});
+}
+
+TEST_F(ExtractCommandTest, ADropWhileACommandRunsDoesNothing) {
+  const fs::path chosen = Fixture("chosen.ogf", kTwoNames);
+  const fs::path dropped = Fixture("dropped.ogf", kNoNames);
+  // Runs while the command lets the waiting messages through.
+  Application->Post([&] { form->OnDropFile(form.get(), dropped); });
+  RunCommand(chosen);
+
+  EXPECT_EQ(ReadBytes(listFile), "def\r\nabc\r\n");
+  EXPECT_EQ(form->OpenDialog1->FileName(), chosen);
+  EXPECT_EQ(form->Label1->Caption(), kIdleStatus);
+}
 
 }  // namespace
