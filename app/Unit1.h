@@ -19,7 +19,8 @@ class TForm1 : public TForm {
   explicit TForm1(TComponent* owner);
   // The extract command: asks for a file and writes its trailing names to the list file.
   void Button1Click(TObject* sender);
-  // A file dropped on the window runs the same command on it.
+  // A file dropped on the window runs the same command on it; so does the program's file
+  // argument.
   void FormDropFile(TObject* sender, const std::filesystem::path& fileName);
   // Runs the command on a chosen file.
   void ExtractFile(const std::filesystem::path& input);

@@ -64,3 +64,21 @@ xdotool key --window "$window" alt+F4 2>/dev/null
 program_ended() { ! kill -0 "$app" 2>/dev/null; }
 wait_for 30 "end of the program after closing its window" program_ended
 echo "e2e-windows: the list file is right and the program closed"
+
+# Started with a file whose path is not ASCII, as Explorer's "Open with" starts it, the program
+# shows its window and writes that file's names without being asked.
+run_with_file_argument() {
+  local input="$dir/модель ✓.ogf"
+  cp "$dir/model.ogf" "$input"
+  rm -f "$dir/Quenlarch.txt"
+  (cd "$dir" && LC_ALL=C.UTF-8 exec wine Quenlarch.exe "Z:${input//\//\\}" 2>>"$dir/wine.log") &
+  local started=$!
+  at_exit "kill $started 2>/dev/null || true"
+  wait_for 180 "window titled Quenlarch" has_window Quenlarch
+  wait_for 60 "list file from the file argument" test -f "$dir/Quenlarch.txt"
+  cmp "$dir/expected.txt" "$dir/Quenlarch.txt" ||
+    fail "after the file argument the list file holds $(od -An -tx1 "$dir/Quenlarch.txt")"
+  kill "$started"
+  echo "e2e-windows: the file argument's list file is right"
+}
+run_with_file_argument
