@@ -181,6 +181,21 @@ class WindowTest : public QObject {
                                 : std::vector<fs::path>{});
       dropped.clear();
     }
+
+    // An error that leaves the handler is shown, as one that leaves a click's.
+    QStringList boxes;
+    SetMessageBoxAnswer([&](const TMessageBox& box) { boxes << ToQString(box.Text); });
+    form->OnDropFile = [](TObject*, const fs::path&) { throw Exception("Drop failed"); };
+    QMimeData data;
+    data.setUrls({file});
+    QDragEnterEvent enter(overButton.toPoint(), Qt::CopyAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(window->windowHandle(), &enter);
+    QDropEvent drop(overButton, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window->windowHandle(), &drop);
+    QCoreApplication::processEvents();
+    SetMessageBoxAnswer(nullptr);
+    QCOMPARE(boxes, QStringList{"Drop failed."});
   }
 
   void readingIsPaintedBeforeTheWork() {

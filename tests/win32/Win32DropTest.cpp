@@ -94,7 +94,7 @@ class Win32DropTest : public ::testing::Test {
   std::vector<fs::path> dropped;
 };
 
-TEST_F(Win32DropTest, WmDropFilesHandsOverOneFileAndIgnoresSeveral) {
+TEST_F(Win32DropTest, WmDropFilesHandsOneFileToTheGuardedHandlerAndIgnoresSeveral) {
   const HWND window = form->Peer().window.get();
   ::SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(DropBlock({kUnicodeFile})), 0);
   EXPECT_TRUE(dropped.empty()) << "handed over before the drop was over";
@@ -103,6 +103,15 @@ TEST_F(Win32DropTest, WmDropFilesHandsOverOneFileAndIgnoresSeveral) {
   ::SendMessageW(window, WM_DROPFILES,
                  reinterpret_cast<WPARAM>(DropBlock({kUnicodeFile, LR"(C:\b.ogf)"})), 0);
   EXPECT_TRUE(HandedOver().empty());
+
+  // An error that leaves the handler is shown, as one that leaves a click's.
+  std::vector<std::string> boxes;
+  SetMessageBoxAnswer([&](const TMessageBox& box) { boxes.push_back(box.Text); });
+  form->OnDropFile = [](TObject*, const fs::path&) { throw Exception("Drop failed"); };
+  ::SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(DropBlock({kUnicodeFile})), 0);
+  Application->ProcessMessages();
+  SetMessageBoxAnswer(nullptr);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Drop failed."});
 }
 
 TEST_F(Win32DropTest, ADragIsACopyOfOneFileAndAnyOtherShowsItCannotDrop) {
