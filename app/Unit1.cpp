@@ -10,7 +10,10 @@ TForm1* Form1 = nullptr;
 
 TForm1::TForm1(TComponent* owner) : TForm(owner) {
   ReadForm(Unit1Form(), {{"Label1", Label1}, {"Button1", Button1}, {"OpenDialog1", OpenDialog1}},
-           {{"Button1Click", [this](TObject* sender) { Button1Click(sender); }}});
+           {{"Button1Click", [this](TObject* sender) { Button1Click(sender); }},
+            {"FormDropFile", [this](TObject* sender, const std::filesystem::path& fileName) {
+               FormDropFile(sender, fileName);
+             }}});
 }
 
 namespace {
@@ -21,15 +24,40 @@ void ExtractNames(const std::filesystem::path& inputPath) {
   WriteListFile(names);
 }
 
+// Holds a flag set for the length of a scope, however it is left.
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = false; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
 }  // namespace
 
 void TForm1::Button1Click(TObject* /*sender*/) {
-  using namespace std::chrono_literals;
+  if (working_) return;
   if (!OpenDialog1->Execute()) return;
+  ExtractFile(OpenDialog1->FileName());
+}
+
+void TForm1::FormDropFile(TObject* /*sender*/, const std::filesystem::path& fileName) {
+  if (working_) return;
+  OpenDialog1->SetFileName(fileName);
+  ExtractFile(fileName);
+}
+
+void TForm1::ExtractFile(const std::filesystem::path& input) {
+  using namespace std::chrono_literals;
+  const std::filesystem::path inputPath = input;  // the caller's may change while messages run
+  const FlagScope working(working_);
   Label1->SetCaption(kReadingStatus);
   Application->ProcessMessages();  // paint the new caption before the blocking work
   try {
-    ExtractNames(OpenDialog1->FileName());
+    ExtractNames(inputPath);
     Sleep(500ms);
   } catch (...) {
     // Shown here rather than by the loop so that the window is idle again once the box closes.

@@ -29,6 +29,7 @@ class TOpenDialog : public TComponent {
   void SetOptions(std::vector<TOpenOption> options) { options_ = std::move(options); }
   // The file confirmed last, as a full path; the dialog opens with it in its name box.
   const std::filesystem::path& FileName() const { return fileName_; }
+  void SetFileName(std::filesystem::path fileName) { fileName_ = std::move(fileName); }
 
   // Shows the dialog modally. True once a name is confirmed, whether or not it exists;
   // false when the user cancels or closes it, which is an ordinary answer, not an error.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "classlib/Classes.h"
 #include "classlib/Graphics.h"
@@ -31,9 +32,13 @@ class TFieldBinding {
   std::function<bool(TComponent*)> assign_;
 };
 
+// A file dropped on a form.
+using TDropFileEvent = std::function<void(TObject* sender, const std::filesystem::path& fileName)>;
+
+// A handler that a form description names, with the name it goes by there.
 struct TEventBinding {
   std::string Name;
-  TNotifyEvent Handler;
+  std::variant<TNotifyEvent, TDropFileEvent> Handler;
 };
 
 class TForm : public TComponent {
@@ -56,6 +61,10 @@ class TForm : public TComponent {
   void Show();
   void Close();
   bool Visible() const;
+
+  // Runs once the drop is over, for a drag that carries exactly one local file; the window
+  // refuses any other drag, and every drag while no handler is set.
+  TDropFileEvent OnDropFile;
 
   struct Impl;
   Impl& Peer() const { return *impl_; }

@@ -1,4 +1,5 @@
-// Errors, the program's own path and the pause: the non-window basics of the class library.
+// Errors, the program's own path and arguments, and the pause: the non-window basics of the
+// class library.
 #pragma once
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The base of every error the library raises. Messages are UTF-8 text.
 class Exception : public std::exception {
@@ -75,6 +77,15 @@ void CheckMemoryFor(std::size_t bytes);
 
 // The program's own full path, found once and kept for the life of the program.
 std::filesystem::path ExeName();
+
+// The arguments that the program was started with, after its own name, as the system passed
+// them; the platform's entry point sets them, and tests set their own.
+void SetProgramArguments(std::vector<std::filesystem::path> arguments);
+// How many arguments follow the program's name.
+int ParamCount();
+// Argument index (1 to ParamCount()); 0 gives the program's own full path, any other index an
+// empty path.
+std::filesystem::path ParamStr(int index);
 
 // The directory part of a path: everything up to the last path or drive delimiter, less a
 // trailing path delimiter unless another delimiter stands right before it.

@@ -144,4 +144,26 @@ status=0
 wait "$app" || status=$?
 app=''
 [ "$status" = 0 ] || fail "the program ended with status $status"
+
+# Started with a file, as a file manager's "Open with" starts it, the program shows its window
+# and writes that file's names without being asked.
+run_with_file_argument() {
+  local input="$work/input/модель ✓.ogf"
+  cp "$fixture" "$input"
+  rm -f "$list"
+  step "starting the program with $input"
+  env -u QT_QPA_PLATFORM -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION \
+    LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" \
+    "$work/bin/Quenlarch" "$input" >"$work/app.log" 2>&1 &
+  app=$!
+  wait_for 20 "the main window" has_window Quenlarch
+  wait_for 20 "the list file" test -e "$list"
+  cmp -s "$list" "$work/expected.txt" ||
+    fail "list file bytes: $(od -An -c "$list" | tr -s ' ') after the file argument"
+  kill "$app"
+  wait "$app" 2>/dev/null || true
+  app=''
+  step "the file argument's list file matches"
+}
+run_with_file_argument
 step "passed"

@@ -43,11 +43,14 @@ TBounds ReadBounds(const Json& object) {
   return {object.at("Left"), object.at("Top"), object.at("Width"), object.at("Height")};
 }
 
-TNotifyEvent FindEvent(std::initializer_list<TEventBinding> events, const std::string& name) {
+template <class Event>
+Event FindEvent(std::initializer_list<TEventBinding> events, const std::string& name) {
   const auto found = std::find_if(events.begin(), events.end(),
                                   [&](const TEventBinding& e) { return e.Name == name; });
   if (found == events.end()) Fail("no handler " + name);
-  return found->Handler;
+  const Event* handler = std::get_if<Event>(&found->Handler);
+  if (handler == nullptr) Fail("handler " + name + " does not fit its event");
+  return *handler;
 }
 
 TComponent* ReadLabel(TComponent* owner, const Json& object) {
@@ -65,7 +68,8 @@ TComponent* ReadButton(TComponent* owner, const Json& object,
   button->SetCaption(object.at("Caption").get<std::string>());
   button->SetTabOrder(object.at("TabOrder"));
   button->SetDefault(object.value("Default", false));
-  if (object.contains("OnClick")) button->OnClick = FindEvent(events, object.at("OnClick"));
+  if (object.contains("OnClick"))
+    button->OnClick = FindEvent<TNotifyEvent>(events, object.at("OnClick"));
   return button;
 }
 
@@ -111,6 +115,8 @@ void TForm::ReadForm(std::string_view description, std::initializer_list<TFieldB
     SetPosition(form.at("Position") == "poDesktopCenter" ? TPosition::poDesktopCenter
                                                          : TPosition::poDesigned);
     SetClientSize(form.at("ClientWidth"), form.at("ClientHeight"));
+    if (form.contains("OnDropFile"))
+      OnDropFile = FindEvent<TDropFileEvent>(events, form.at("OnDropFile"));
     for (const Json& object : form.at("components")) {
       ReadComponent(this, object, events)->SetName(object.at("object"));
     }

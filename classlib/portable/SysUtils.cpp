@@ -5,6 +5,15 @@
 #include "classlib/Consts.h"
 #include "classlib/portable/Format.h"
 
+namespace {
+
+std::vector<std::filesystem::path>& ProgramArguments() {
+  static std::vector<std::filesystem::path> arguments;
+  return arguments;
+}
+
+}  // namespace
+
 EFCreateError::EFCreateError(const std::filesystem::path& file, std::string_view systemText)
     : EStreamError(FormatText(SFCreateErrorEx, {PathText(file), TrimSystemText(systemText)})) {}
 
@@ -22,6 +31,20 @@ std::string TrimSystemText(std::string_view text) {
   const auto isTrimmed = [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == '.'; };
   while (!text.empty() && isTrimmed(text.back())) text.remove_suffix(1);
   return std::string(text);
+}
+
+void SetProgramArguments(std::vector<std::filesystem::path> arguments) {
+  ProgramArguments() = std::move(arguments);
+}
+
+int ParamCount() {
+  return static_cast<int>(ProgramArguments().size());
+}
+
+std::filesystem::path ParamStr(int index) {
+  if (index == 0) return ExeName();
+  if (index < 0 || index > ParamCount()) return {};
+  return ProgramArguments()[static_cast<std::size_t>(index - 1)];
 }
 
 std::filesystem::path ExtractFileDir(const std::filesystem::path& fileName) {

@@ -1,7 +1,11 @@
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QMetaObject>
 #include <QPixmap>
+#include <QThread>
+#include <QWindow>
+#include <algorithm>
 #include <string>
 
 #include "classlib/Forms.h"
@@ -90,8 +94,31 @@ void TApplication::Run() {
   QApplication::exec();
 }
 
+namespace {
+
+// A window shown a moment ago is on screen only once the window system exposes it, which X11
+// does a little later: a program started with a file runs its command right after the window
+// shows. Waits a short while for that, so that what is set before the blocking work is painted.
+void AwaitShownWindows() {
+  const auto unexposed = [] {
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.begin(), windows.end(), [](const QWindow* w) {
+      return w->isVisible() && !w->isExposed() && !(w->windowStates() & Qt::WindowMinimized);
+    });
+  };
+  QElapsedTimer clock;
+  clock.start();
+  while (unexposed() && clock.elapsed() < 1000) {
+    QThread::msleep(5);
+    QApplication::processEvents();
+  }
+}
+
+}  // namespace
+
 void TApplication::ProcessMessages() {
   QApplication::processEvents();
+  AwaitShownWindows();
 }
 
 void TApplication::Post(std::function<void()> call) {

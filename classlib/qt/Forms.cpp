@@ -1,10 +1,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPalette>
 #include <QScreen>
 #include <cmath>
+#include <optional>
 
 #include "classlib/qt/Peers.h"
 #include "classlib/qt/QtText.h"
@@ -41,6 +44,49 @@ DesignScale ScaleOf(TComponent* owner) {
 void FormWindow::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
   if (Application->MainForm() == &form_) QCoreApplication::quit();
+}
+
+namespace {
+
+// The one local file that a drag carries, or nothing.
+std::optional<std::filesystem::path> SingleLocalFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) return std::nullopt;
+  const QList<QUrl> urls = data->urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile()) return std::nullopt;
+  return ToPath(urls.front().toLocalFile());
+}
+
+// Takes the drag as a copy, never as a move, so that the program it comes from keeps the file.
+std::optional<std::filesystem::path> TakeDrop(const TForm& form, QDropEvent* event) {
+  const auto file = SingleLocalFile(event->mimeData());
+  if (!form.OnDropFile || !file || !(event->possibleActions() & Qt::CopyAction)) {
+    event->ignore();
+    return std::nullopt;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  return file;
+}
+
+}  // namespace
+
+void FormWindow::dragEnterEvent(QDragEnterEvent* event) {
+  TakeDrop(form_, event);
+}
+
+void FormWindow::dropEvent(QDropEvent* event) {
+  const auto file = TakeDrop(form_, event);
+  if (!file) return;
+  // The handler runs once the drop is over, so that the program the file came from is not kept
+  // waiting; a window closed before then drops the call.
+  QMetaObject::invokeMethod(
+      this,
+      [this, file = *file] {
+        Guarded([&] {
+          if (form_.OnDropFile) form_.OnDropFile(&form_, file);
+        });
+      },
+      Qt::QueuedConnection);
 }
 
 namespace {

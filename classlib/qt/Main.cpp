@@ -1,9 +1,13 @@
-// The platform's entry point. Command-line arguments are not used.
+// The platform's entry point. The arguments go to the program, never to Qt as its options.
+#include <algorithm>
+
 #include "classlib/Entry.h"
+#include "classlib/SysUtils.h"
 #include "classlib/qt/Resources.h"
 #include "classlib/qt/Startup.h"
 
-int main() {
+int main(int argc, char** argv) {
+  SetProgramArguments({argv + std::min(argc, 1), argv + argc});  // argv[0] may be missing
   SetProgramResources(MainIcon(), ProgramVersion(), DesktopEntryName());
   const int result = ProgramEntry();
   ShutDownApplication();

@@ -21,11 +21,14 @@ class DesignScale {
 
 class FormWindow : public QWidget {
  public:
-  explicit FormWindow(TForm& form) : form_(form) {}
+  explicit FormWindow(TForm& form) : form_(form) { setAcceptDrops(true); }
 
  protected:
   // Closing the main form ends the message loop.
   void closeEvent(QCloseEvent* event) override;
+  // A drag is taken as a copy when it carries exactly one local file and the form has a handler.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   TForm& form_;

@@ -2,6 +2,7 @@
 
 #include "classlib/Forms.h"
 #include "classlib/win32/Dpi.h"
+#include "classlib/win32/DropTarget.h"
 #include "classlib/win32/Peers.h"
 #include "classlib/win32/WideText.h"
 
@@ -42,6 +43,7 @@ TApplication theApplication;
 TApplication* Application = &theApplication;
 
 struct TApplication::Impl {
+  OleSession ole;  // ends after the forms, which are destroyed first
   UniqueWindow messages;
 };
 
@@ -54,6 +56,7 @@ TApplication::~TApplication() {
 void TApplication::Initialize() {
   if (impl_->messages) return;
   EnableDpiAwareness();
+  impl_->ole.Start();
   const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&controls);
   impl_->messages = CreateMessageWindow();

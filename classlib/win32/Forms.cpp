@@ -81,6 +81,7 @@ TForm::Impl::Impl(TForm& owner) : form(owner) {
                     TrimSystemText(SysErrorMessage(static_cast<int>(::GetLastError()))));
   window.reset(created);
   dpi = WindowDpi(created);
+  drops = std::make_unique<DropRegistration>(created, *this);
 }
 
 int TForm::Impl::ToPixels(int units) const {
@@ -168,6 +169,12 @@ LRESULT TForm::Impl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                      SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
+    case WM_DROPFILES:
+      TakeDroppedFiles(reinterpret_cast<HDROP>(wParam));
+      return 0;
+    case kDroppedFileMessage:
+      HandDropToForm();
+      return 0;
     case WM_CLOSE:  // the window is hidden; closing the main form ends the message loop
       ::ShowWindow(self, SW_HIDE);
       if (Application->MainForm() == &form) ::PostQuitMessage(0);

@@ -1,12 +1,16 @@
 // The native windows behind the window classes, shared by the backend's sources.
 #pragma once
 
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "classlib/Forms.h"
 #include "classlib/StdCtrls.h"
+#include "classlib/win32/DropTarget.h"
 #include "classlib/win32/Handles.h"
 #include "classlib/win32/Win32.h"
 
@@ -31,6 +35,12 @@ struct TForm::Impl {
   int ToUnits(int pixels) const;
   int NewControlId() { return ++lastControlId; }
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  bool TakesDrops() const;
+  // A drop is taken at once; the form's handler gets the file from the message loop.
+  void PostDrop(const std::filesystem::path& file);
+  // WM_DROPFILES: takes the one file of the drop, if it carries one, and releases the drop.
+  void TakeDroppedFiles(HDROP drop);
+  void HandDropToForm();
 
   TForm& form;
   UniqueWindow window;
@@ -42,6 +52,8 @@ struct TForm::Impl {
   bool shown = false;
   int lastControlId = 0;
   std::vector<ControlPeer*> controls;
+  std::optional<std::filesystem::path> droppedFile;  // taken, not yet handed to the form
+  std::unique_ptr<DropRegistration> drops;           // revoked before the window goes
 };
 
 // A child window of a form, placed in the form's design units.

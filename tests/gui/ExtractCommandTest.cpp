@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/Main.h"
 #include "app/Unit1.h"
 #include "classlib/Dialogs.h"
 #include "classlib/Forms.h"
@@ -171,6 +172,66 @@ TEST_F(ExtractCommandTest, AListFileThatCannotBeCreatedIsReportedAndTheWindowIsR
       EXPECT_EQ(ReadBytes(listFile), *c.keptBytes);
     }
   }
+}
+// A file dropped on the window: the same command, and the dialog's remembered file afterwards.
+TEST_F(ExtractCommandTest, ADroppedFileRunsTheCommandAndBecomesTheDialogsFile) {
+  const fs::path input = Fixture("dropped.ogf", kTwoNames);
+  Application->Post([this] { captionsDuringWork.push_back(form->Label1->Caption()); });
+  form->OnDropFile(form.get(), input);
+
+  EXPECT_EQ(ReadBytes(listFile), "def\r\nabc\r\n");
+  EXPECT_EQ(captionsDuringWork, std::vector<std::string>{kReadingStatus});
+  EXPECT_EQ(form->Label1->Caption(), kIdleStatus);
+  EXPECT_TRUE(boxes.empty());
+  RunCommand(std::nullopt);
+  EXPECT_EQ(namesInDialog, std::vector<fs::path>{input});
+}
+
+TEST_F(ExtractCommandTest, ADropWhileACommandRunsDoesNothing) {
+  const fs::path chosen = Fixture("chosen.ogf", kTwoNames);
+  const fs::path dropped = Fixture("dropped.ogf", kNoNames);
+  // Runs while the command lets the waiting messages through.
+  Application->Post([&] { form->OnDropFile(form.get(), dropped); });
+  RunCommand(chosen);
+
+  EXPECT_EQ(ReadBytes(listFile), "def\r\nabc\r\n");
+  EXPECT_EQ(form->OpenDialog1->FileName(), chosen);
+  EXPECT_EQ(form->Label1->Caption(), kIdleStatus);
+}
+
+// The program started with files, as a file manager's "Open with" starts it.
+TEST_F(ExtractCommandTest, OneFileArgumentRunsTheCommandAndMoreAreAnError) {
+  const fs::path input = Dir() / u8"модель ✓.ogf";
+  WriteBytes(input, kTwoNames);
+  const struct {
+    const char* what;
+    std::vector<fs::path> arguments;
+    std::optional<std::string> listBytes;
+    std::vector<std::string> boxTexts;
+  } cases[] = {
+      {"none", {}, std::nullopt, {}},
+      {"one", {input}, "def\r\nabc\r\n", {}},
+      {"two", {input, input}, std::nullopt, {std::string(kOneFileOnly) + "."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoveListFile();
+    boxes.clear();
+    SetProgramArguments(c.arguments);
+    PostFileArgument(*form);
+    Application->ProcessMessages();
+
+    EXPECT_EQ(fs::exists(listFile), c.listBytes.has_value());
+    if (c.listBytes) {
+      EXPECT_EQ(ReadBytes(listFile), *c.listBytes);
+    }
+    std::vector<std::string> texts;
+    for (const TMessageBox& box : boxes) texts.push_back(box.Text);
+    EXPECT_EQ(texts, c.boxTexts);
+    EXPECT_EQ(form->Label1->Caption(), kIdleStatus);
+  }
+  SetProgramArguments({});
+  EXPECT_EQ(form->OpenDialog1->FileName(), input);
 }
 
 }  // namespace

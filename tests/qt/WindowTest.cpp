@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -14,6 +15,7 @@
 #include "app/Unit1.h"
 #include "app/version.h"
 #include "classlib/qt/Peers.h"
+#include "classlib/qt/QtText.h"
 #include "names/ListFile.h"
 #include "tests/qt/QtTestSupport.h"
 
@@ -140,6 +142,60 @@ class WindowTest : public QObject {
     QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);  // a tile with transparent corners
     QCOMPARE(qAlpha(icon.pixel(128, 128)), 255);
     QCOMPARE(QApplication::applicationVersion(), QString(QUENLARCH_VERSION_TEXT));
+  }
+
+  // Dragged over the button, as a file manager drags: the drop reaches the form's window.
+  void takesADropOfOneLocalFileAsACopyAndRefusesOtherDrags() {
+    std::vector<fs::path> dropped;
+    form->OnDropFile = [&](TObject*, const fs::path& file) { dropped.push_back(file); };
+    const QUrl file = QUrl::fromLocalFile("/tmp/модель ✓.ogf");
+    const auto copyOrMove = Qt::CopyAction | Qt::MoveAction;
+    const struct {
+      const char* what;
+      QList<QUrl> urls;
+      Qt::DropActions actions;
+      bool taken;
+    } cases[] = {
+        {"one local file", {file}, copyOrMove, true},
+        {"two files", {file, QUrl::fromLocalFile("/tmp/b.ogf")}, copyOrMove, false},
+        {"a web address", {QUrl("https://example.org/a.ogf")}, copyOrMove, false},
+        {"text", {}, copyOrMove, false},
+        {"a move only", {file}, Qt::MoveAction, false},
+    };
+    const QPointF overButton = QRectF(button->geometry()).center();
+    for (const auto& c : cases) {
+      QMimeData data;
+      data.setUrls(c.urls);
+      if (c.urls.isEmpty()) data.setText("a.ogf");
+      QDragEnterEvent enter(overButton.toPoint(), c.actions, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(window->windowHandle(), &enter);
+      QVERIFY2(enter.isAccepted() == c.taken, c.what);
+      QDropEvent drop(overButton, c.actions, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(window->windowHandle(), &drop);
+      QVERIFY2(drop.isAccepted() == c.taken, c.what);
+      if (c.taken) QCOMPARE(drop.dropAction(), Qt::CopyAction);
+      QVERIFY2(dropped.empty(), "the handler ran before the drop was over");
+
+      QCoreApplication::processEvents();
+      QCOMPARE(dropped, c.taken ? std::vector<fs::path>{ToPath(file.toLocalFile())}
+                                : std::vector<fs::path>{});
+      dropped.clear();
+    }
+
+    // An error that leaves the handler is shown, as one that leaves a click's.
+    QStringList boxes;
+    SetMessageBoxAnswer([&](const TMessageBox& box) { boxes << ToQString(box.Text); });
+    form->OnDropFile = [](TObject*, const fs::path&) { throw Exception("Drop failed"); };
+    QMimeData data;
+    data.setUrls({file});
+    QDragEnterEvent enter(overButton.toPoint(), Qt::CopyAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(window->windowHandle(), &enter);
+    QDropEvent drop(overButton, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window->windowHandle(), &drop);
+    QCoreApplication::processEvents();
+    SetMessageBoxAnswer(nullptr);
+    QCOMPARE(boxes, QStringList{"Drop failed."});
   }
 
   void readingIsPaintedBeforeTheWork() {

@@ -1,0 +1,152 @@
+// Files dropped on the main window: by OLE drag and drop, as Explorer drops them, and by the older
+// WM_DROPFILES with a DROPFILES block.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Unit1.h"
+#include "classlib/win32/Peers.h"
+// After windows.h, which it needs.
+#include <shlobj.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::wstring kUnicodeFile = LR"(C:\Модели\файл ✓.ogf)";
+
+// A DROPFILES block with the files' wide names, as the shell hands it over.
+HGLOBAL DropBlock(const std::vector<std::wstring>& files) {
+  std::wstring names;
+  for (const std::wstring& file : files) names += file + L'\0';
+  names += L'\0';
+  const std::size_t bytes = names.size() * sizeof(wchar_t);
+  const HGLOBAL memory = ::GlobalAlloc(GHND, sizeof(DROPFILES) + bytes);
+  auto* block = static_cast<DROPFILES*>(::GlobalLock(memory));
+  block->pFiles = sizeof(DROPFILES);
+  block->fWide = TRUE;
+  std::memcpy(block + 1, names.data(), bytes);
+  ::GlobalUnlock(memory);
+  return memory;
+}
+
+// A dragged object: the files as a file list, or no file list at all (a web address, text).
+class DraggedObject final : public IDataObject {
+ public:
+  explicit DraggedObject(std::vector<std::wstring> files) : files_(std::move(files)) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+    *object =
+        id == IID_IUnknown || id == IID_IDataObject ? static_cast<IDataObject*>(this) : nullptr;
+    return *object != nullptr ? S_OK : E_NOINTERFACE;
+  }
+  // It lives on the test's stack.
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
+    if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
+    *medium = {};
+    medium->tymed = TYMED_HGLOBAL;
+    medium->hGlobal = DropBlock(files_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
+    const bool fileList = format->cfFormat == CF_HDROP && (format->tymed & TYMED_HGLOBAL) != 0;
+    return fileList && !files_.empty() ? S_OK : DV_E_FORMATETC;
+  }
+  HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
+    return OLE_E_ADVISENOTSUPPORTED;
+  }
+  HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override {
+    return OLE_E_ADVISENOTSUPPORTED;
+  }
+
+ private:
+  std::vector<std::wstring> files_;
+};
+
+class Win32DropTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form->OnDropFile = [this](TObject* sender, const fs::path& file) {
+      EXPECT_EQ(sender, form.get());
+      dropped.push_back(file);
+    };
+  }
+
+  // The files handed to the form once the message loop has run.
+  std::vector<fs::path> HandedOver() {
+    Application->ProcessMessages();
+    return std::exchange(dropped, {});
+  }
+
+  std::unique_ptr<TForm1> form{new TForm1(Application)};
+  std::vector<fs::path> dropped;
+};
+
+TEST_F(Win32DropTest, WmDropFilesHandsOneFileToTheGuardedHandlerAndIgnoresSeveral) {
+  const HWND window = form->Peer().window.get();
+  ::SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(DropBlock({kUnicodeFile})), 0);
+  EXPECT_TRUE(dropped.empty()) << "handed over before the drop was over";
+  EXPECT_EQ(HandedOver(), std::vector<fs::path>{kUnicodeFile});
+
+  ::SendMessageW(window, WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(DropBlock({kUnicodeFile, LR"(C:\b.ogf)"})), 0);
+  EXPECT_TRUE(HandedOver().empty());
+
+  // An error that leaves the handler is shown, as one that leaves a click's.
+  std::vector<std::string> boxes;
+  SetMessageBoxAnswer([&](const TMessageBox& box) { boxes.push_back(box.Text); });
+  form->OnDropFile = [](TObject*, const fs::path&) { throw Exception("Drop failed"); };
+  ::SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(DropBlock({kUnicodeFile})), 0);
+  Application->ProcessMessages();
+  SetMessageBoxAnswer(nullptr);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Drop failed."});
+}
+
+TEST_F(Win32DropTest, ADragIsACopyOfOneFileAndAnyOtherShowsItCannotDrop) {
+  IDropTarget& target = form->Peer().drops->Target();
+  const DWORD copyOrMove = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+  const struct {
+    const char* what;
+    std::vector<std::wstring> files;
+    DWORD offered;
+    DWORD effect;
+  } cases[] = {
+      {"one file", {kUnicodeFile}, copyOrMove, DROPEFFECT_COPY},
+      {"two files", {kUnicodeFile, LR"(C:\b.ogf)"}, copyOrMove, DROPEFFECT_NONE},
+      {"no file list", {}, copyOrMove, DROPEFFECT_NONE},
+      {"a move only", {kUnicodeFile}, DROPEFFECT_MOVE, DROPEFFECT_NONE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DraggedObject object(c.files);
+    DWORD effect = c.offered;
+    EXPECT_EQ(target.DragEnter(&object, MK_LBUTTON, {0, 0}, &effect), S_OK);
+    EXPECT_EQ(effect, c.effect);
+    effect = c.offered;
+    EXPECT_EQ(target.Drop(&object, MK_LBUTTON, {0, 0}, &effect), S_OK);
+    EXPECT_EQ(effect, c.effect);
+    EXPECT_EQ(HandedOver(), c.effect == DROPEFFECT_COPY ? std::vector<fs::path>{kUnicodeFile}
+                                                        : std::vector<fs::path>{});
+  }
+
+  // As while the open dialog is up.
+  ::EnableWindow(form->Peer().window.get(), FALSE);
+  DraggedObject object({kUnicodeFile});
+  DWORD effect = DROPEFFECT_COPY;
+  EXPECT_EQ(target.DragEnter(&object, MK_LBUTTON, {0, 0}, &effect), S_OK);
+  EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
+}
+
+}  // namespace
