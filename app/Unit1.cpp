@@ -8,12 +8,12 @@
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1(TComponent* owner) : TForm(owner) {
-  ReadForm(Unit1Form(), {{"Label1", Label1}, {"Button1", Button1}, {"OpenDialog1", OpenDialog1}},
-           {{"Button1Click", [this](TObject* sender) { Button1Click(sender); }}});
-}
-
 namespace {
+
+using namespace std::chrono_literals;
+
+// Long enough for "Чтение..." to be read even when the file takes no time at all.
+constexpr auto kReadingPause = 500ms;
 
 void ExtractNames(const std::filesystem::path& inputPath) {
   TStringList names;  // released however this scope is left
@@ -21,16 +21,39 @@ void ExtractNames(const std::filesystem::path& inputPath) {
   WriteListFile(names);
 }
 
+// Holds a flag set for as long as it lives.
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = false; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
 }  // namespace
 
+TForm1::TForm1(TComponent* owner) : TForm(owner) {
+  ReadForm(Unit1Form(), {{"Label1", Label1}, {"Button1", Button1}, {"OpenDialog1", OpenDialog1}},
+           {{"Button1Click", [this](TObject* sender) { Button1Click(sender); }}});
+}
+
 void TForm1::Button1Click(TObject* /*sender*/) {
-  using namespace std::chrono_literals;
+  if (working_) return;
   if (!OpenDialog1->Execute()) return;
+  ExtractFile(OpenDialog1->FileName());
+}
+
+void TForm1::ExtractFile(const std::filesystem::path& input) {
+  const std::filesystem::path inputPath = input;  // the caller's may change while messages run
+  const FlagScope working(working_);
   Label1->SetCaption(kReadingStatus);
   Application->ProcessMessages();  // paint the new caption before the blocking work
   try {
-    ExtractNames(OpenDialog1->FileName());
-    Sleep(500ms);
+    ExtractNames(inputPath);
+    TThread::Sleep(kReadingPause);
   } catch (...) {
     // Shown here rather than by the loop so that the window is idle again once the box closes.
     Application->HandleException();

@@ -1,6 +1,8 @@
 // The main window: a status label, the OK button and the open dialog.
 #pragma once
 
+#include <filesystem>
+
 #include "classlib/Dialogs.h"
 #include "classlib/Forms.h"
 #include "classlib/StdCtrls.h"
@@ -17,6 +19,11 @@ class TForm1 : public TForm {
   explicit TForm1(TComponent* owner);
   // The extract command: asks for a file and writes its trailing names to the list file.
   void Button1Click(TObject* sender);
+  // Runs the command on a chosen file.
+  void ExtractFile(const std::filesystem::path& input);
+
+ private:
+  bool working_ = false;  // a command is running: further presses and drops do nothing
 };
 
 extern TForm1* Form1;

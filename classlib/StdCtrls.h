@@ -18,7 +18,6 @@ class TLabel : public TComponent {
   void SetCaption(std::string_view caption);
   void SetAutoSize(bool autoSize);
   void SetBounds(const TBounds& bounds);
-  TBounds Bounds() const;
 
   struct Impl;
 
@@ -34,8 +33,6 @@ class TButton : public TComponent {
   std::string Caption() const;
   void SetCaption(std::string_view caption);
   void SetBounds(const TBounds& bounds);
-  TBounds Bounds() const;
-  int TabOrder() const;
   void SetTabOrder(int tabOrder);
   // The default button answers Enter anywhere in its window.
   void SetDefault(bool isDefault);

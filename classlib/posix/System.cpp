@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "classlib/Classes.h"
 #include "classlib/SysUtils.h"
 
 const std::filesystem::path::value_type PathDelim = '/';
@@ -21,6 +22,6 @@ std::filesystem::path ExeName() {
   return std::filesystem::read_symlink("/proc/self/exe");
 }
 
-void Sleep(std::chrono::milliseconds duration) {
+void TThread::Sleep(std::chrono::milliseconds duration) {
   std::this_thread::sleep_for(duration);
 }
