@@ -13,23 +13,22 @@ EWriteError::EWriteError() : EStreamError(SWriteError) {}
 
 namespace {
 
-void AppendUtf8(std::string& text, char32_t c) {
+// A template, as only Windows' wide paths need it.
+template <class Text>
+void AppendUtf8(Text& text, char32_t c) {
   const auto byte = [&text](char32_t bits) { text += static_cast<char>(bits); };
-  if (c < 0x80) {
-    byte(c);
-  } else if (c < 0x800) {
+  if (c < 0x80) return byte(c);
+  if (c < 0x800) {
     byte(0xC0 | c >> 6);
-    byte(0x80 | (c & 0x3F));
   } else if (c < 0x10000) {
     byte(0xE0 | c >> 12);
     byte(0x80 | (c >> 6 & 0x3F));
-    byte(0x80 | (c & 0x3F));
   } else {
     byte(0xF0 | c >> 18);
     byte(0x80 | (c >> 12 & 0x3F));
     byte(0x80 | (c >> 6 & 0x3F));
-    byte(0x80 | (c & 0x3F));
   }
+  byte(0x80 | (c & 0x3F));
 }
 
 // Native text as UTF-8. Bytes stay as they are; UTF-16 is decoded, and a surrogate without its

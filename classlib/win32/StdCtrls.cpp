@@ -21,13 +21,14 @@ TForm::Impl& PeerOfOwner(TComponent* owner) {
 // advance is not enough: a glyph may overhang it, and the renderer may draw past a glyph's own
 // metrics (Wine's does, by up to 2 pixels at 96 dpi).
 int InkRight(HDC dc, std::wstring_view text, SIZE extent) {
+  if (extent.cy <= 0) return extent.cx;
   const int width = extent.cx + extent.cy;  // room for any overhang
   BITMAPINFO info{};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -extent.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
   const UniqueBitmap bitmap(::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   const UniqueDC memory(::CreateCompatibleDC(dc));
-  if (!bitmap || !memory || extent.cy <= 0) return extent.cx;
+  if (!bitmap || !memory) return extent.cx;
   const std::span pixels(static_cast<std::uint32_t*>(bits),
                          static_cast<std::size_t>(width) * extent.cy);
   std::fill(pixels.begin(), pixels.end(), kWhite);

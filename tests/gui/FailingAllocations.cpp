@@ -8,6 +8,21 @@ namespace {
 
 thread_local bool failing = false;
 
+void* Allocate(std::size_t size) {
+  if (!failing) {
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  }
+  throw std::bad_alloc();
+}
+
+void* AllocateOrNull(std::size_t size) noexcept {
+  try {
+    return Allocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 FailingAllocations::FailingAllocations() {
@@ -22,18 +37,34 @@ void FailingAllocations::Stop() {
   failing = false;
 }
 
-// The array and no-throw forms of the standard library call these.
+// Every form that pairs with the plain delete, so that each allocation is freed as it was made.
 void* operator new(std::size_t size) {
-  if (!failing) {
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  }
-  throw std::bad_alloc();
+  return Allocate(size);
 }
-
+void* operator new[](std::size_t size) {
+  return Allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return AllocateOrNull(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return AllocateOrNull(size);
+}
 void operator delete(void* memory) noexcept {
   std::free(memory);
 }
-
+void operator delete[](void* memory) noexcept {
+  std::free(memory);
+}
 void operator delete(void* memory, std::size_t) noexcept {
+  std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
+  std::free(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept {
   std::free(memory);
 }
