@@ -8,7 +8,8 @@
 #include "classlib/Classes.h"
 #include "classlib/Graphics.h"
 
-// A static text. With AutoSize it fits its bounds to its caption whenever the caption changes.
+// A static text. With AutoSize it fits its bounds to its caption as drawn, ink past the text's
+// advance included, whenever the caption changes.
 class TLabel : public TComponent {
  public:
   explicit TLabel(TComponent* owner);

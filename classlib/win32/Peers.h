@@ -93,7 +93,7 @@ class ControlPeer {
 struct TLabel::Impl : ControlPeer {
   explicit Impl(TComponent* owner);
   SIZE PixelSize() const override;
-  // The caption's size as drawn in the form's font, the last glyph's overhang included.
+  // The caption's size as drawn in the form's font, ink past its advance included.
   SIZE TextSize() const;
 
   bool autoSize = false;
