@@ -10,7 +10,7 @@ inline constexpr char kOneFileOnly[] = "Quenlarch takes one file at a time";
 
 // Runs the steps; an Exception is shown with the application's ShowException, and any other
 // error is shown as an Exception with an empty message. Returns 0 in every case.
-int RunGuarded(const std::function<void()>& steps);
+int RunGuarded(const std::function<void()>& steps) noexcept;
 
 // Queues the extract command on the file that the program was started with, to run once the
 // message loop runs, as for a file dropped on the window. More than one argument queues the

@@ -8,15 +8,12 @@
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1(TComponent* owner) : TForm(owner) {
-  ReadForm(Unit1Form(), {{"Label1", Label1}, {"Button1", Button1}, {"OpenDialog1", OpenDialog1}},
-           {{"Button1Click", [this](TObject* sender) { Button1Click(sender); }},
-            {"FormDropFile", [this](TObject* sender, const std::filesystem::path& fileName) {
-               FormDropFile(sender, fileName);
-             }}});
-}
-
 namespace {
+
+using namespace std::chrono_literals;
+
+// Long enough for "Чтение..." to be read even when the file takes no time at all.
+constexpr auto kReadingPause = 500ms;
 
 void ExtractNames(const std::filesystem::path& inputPath) {
   TStringList names;  // released however this scope is left
@@ -24,7 +21,7 @@ void ExtractNames(const std::filesystem::path& inputPath) {
   WriteListFile(names);
 }
 
-// Holds a flag set for the length of a scope, however it is left.
+// Holds a flag set for as long as it lives.
 class FlagScope {
  public:
   explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
@@ -37,6 +34,14 @@ class FlagScope {
 };
 
 }  // namespace
+
+TForm1::TForm1(TComponent* owner) : TForm(owner) {
+  ReadForm(Unit1Form(), {{"Label1", Label1}, {"Button1", Button1}, {"OpenDialog1", OpenDialog1}},
+           {{"Button1Click", [this](TObject* sender) { Button1Click(sender); }},
+            {"FormDropFile", [this](TObject* sender, const std::filesystem::path& fileName) {
+               FormDropFile(sender, fileName);
+             }}});
+}
 
 void TForm1::Button1Click(TObject* /*sender*/) {
   if (working_) return;
@@ -51,14 +56,13 @@ void TForm1::FormDropFile(TObject* /*sender*/, const std::filesystem::path& file
 }
 
 void TForm1::ExtractFile(const std::filesystem::path& input) {
-  using namespace std::chrono_literals;
   const std::filesystem::path inputPath = input;  // the caller's may change while messages run
   const FlagScope working(working_);
   Label1->SetCaption(kReadingStatus);
   Application->ProcessMessages();  // paint the new caption before the blocking work
   try {
     ExtractNames(inputPath);
-    Sleep(500ms);
+    TThread::Sleep(kReadingPause);
   } catch (...) {
     // Shown here rather than by the loop so that the window is idle again once the box closes.
     Application->HandleException();

@@ -1,6 +1,7 @@
 // Objects, components and the string list.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,12 @@
 class TObject {
  public:
   virtual ~TObject() = default;
+};
+
+// The calling thread; the library runs everything on one.
+class TThread {
+ public:
+  static void Sleep(std::chrono::milliseconds duration);
 };
 
 using TNotifyEvent = std::function<void(TObject* sender)>;
@@ -42,9 +49,7 @@ class TComponent : public TObject {
 class TStringList : public TObject {
  public:
   void Add(std::string text) { strings_.push_back(std::move(text)); }
-  void Clear() { strings_.clear(); }
   std::size_t Count() const { return strings_.size(); }
-  const std::string& operator[](std::size_t index) const { return strings_.at(index); }
   auto begin() const { return strings_.begin(); }
   auto end() const { return strings_.end(); }
 

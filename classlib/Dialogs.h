@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "classlib/Classes.h"
@@ -44,12 +45,11 @@ class TOpenDialog : public TComponent {
 // The platform's own dialog; returns the confirmed path, or nothing on cancel.
 std::optional<std::filesystem::path> ShowSystemOpenDialog(const TOpenDialog& dialog);
 
-enum class TMsgDlgType { mtError };
-
+// An error box: the stop icon and one OK button. It refers to its texts, so that showing one
+// needs no memory of its own.
 struct TMessageBox {
-  std::string Text;
-  std::string Caption;
-  TMsgDlgType Type = TMsgDlgType::mtError;  // the stop icon with one OK button
+  std::string_view Text;
+  std::string_view Caption;
 };
 
 void ShowSystemMessageBox(const TMessageBox& box);

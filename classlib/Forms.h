@@ -86,9 +86,14 @@ class TApplication : public TComponent {
   TApplication();
   ~TApplication() override;
 
+  // Starts the platform's window system and fixes the program's path and title.
   void Initialize();
   // The main window itself carries the taskbar button.
   bool MainFormOnTaskBar = false;
+  // The version text and the name of the program's desktop entry (without ".desktop"), for the
+  // desktops that read them from the running program; Windows reads its resources instead.
+  void SetVersion(std::string_view version);
+  void SetDesktopEntryName(std::string_view name);
 
   // Creates a form; the first one created becomes the main form.
   template <class F>
@@ -97,6 +102,8 @@ class TApplication : public TComponent {
     if (mainForm_ == nullptr) mainForm_ = reference;
   }
   TForm* MainForm() const { return mainForm_; }
+  // Called by a form that is being destroyed, so that it is no longer the main form.
+  void FormDestroyed(const TForm* form) noexcept;
 
   // Shows the main form and runs the message loop until it is closed.
   void Run();
@@ -106,17 +113,33 @@ class TApplication : public TComponent {
   void Post(std::function<void()> call);
 
   std::filesystem::path ExeName() const { return ::ExeName(); }
-  // The program file's name up to its first dot, every character after the first in lower case.
-  std::string Title() const;
-  void ShowException(const Exception& error);
+  // Fixed when the application is initialised; empty before.
+  const std::string& Title() const noexcept { return title_; }
+  // The title of a program that sets none: its file's name up to the first dot, every character
+  // after the first in lower case.
+  static std::string DefaultTitle(const std::filesystem::path& exeName);
+  // Shows the error in the error box. Never fails: if the box cannot be built or shown, a plainer
+  // one is tried, and at worst nothing is shown.
+  void ShowException(const Exception& error) noexcept;
   // The default handling of an error that leaves an event handler: shows it and carries on.
-  void HandleException();
+  // Call it only inside a catch block: it rethrows the error being handled to learn its kind.
+  void HandleException() noexcept;
 
   struct Impl;
 
  private:
+  // The platform's part of Initialize.
+  void StartPlatform();
+  // The error box's text is the message with a closing full stop; it is shown as it stands if
+  // that text cannot be built.
+  void ShowErrorMessage(std::string_view message) noexcept;
+
   std::unique_ptr<Impl> impl_;
   TForm* mainForm_ = nullptr;
+  bool initialized_ = false;
+  std::string title_;
+  // Kept from the start, as there may be no memory left to read it when it is needed.
+  std::string outOfMemoryText_;
 };
 
 extern TApplication* Application;
@@ -124,13 +147,11 @@ extern TApplication* Application;
 // Runs an event handler. An error that leaves it is shown, as the message loop would, and goes
 // no further: it must never unwind through the platform's own frames.
 template <class F>
-void Guarded(F&& handler) {
+void Guarded(F&& handler) noexcept {
   try {
     handler();
   } catch (...) {
+    // Every error is shown in the box, whatever its kind, as the message loop shows it.
     Application->HandleException();
   }
 }
-
-// Lower-cases text with the platform's own rules.
-std::string AnsiLowerCase(std::string_view text);

@@ -1,4 +1,4 @@
-// Colours, fonts and design-time geometry shared by the window classes.
+// Colours, fonts and geometry shared by the window classes.
 #pragma once
 
 #include <string>
@@ -11,12 +11,16 @@ struct TBounds {
   int Height = 0;
 };
 
+// Where a box of the given size lies centred in an area; both in the same units.
+inline TBounds CenteredIn(const TBounds& area, int width, int height) {
+  return {area.Left + (area.Width - width) / 2, area.Top + (area.Height - height) / 2, width,
+          height};
+}
+
 enum class TColor { clBtnFace, clWindowText };
 
 struct TFont {
   std::string Name;
-  int Height = 0;  // negative: character height in design pixels
-  TColor Color = TColor::clWindowText;
-  bool Bold = false;
-  bool Italic = false;
+  int Height = 0;                       // negative: character height in design pixels
+  TColor Color = TColor::clWindowText;  // the style is always plain
 };

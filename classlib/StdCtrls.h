@@ -8,7 +8,8 @@
 #include "classlib/Classes.h"
 #include "classlib/Graphics.h"
 
-// A static text. With AutoSize it fits its bounds to its caption whenever the caption changes.
+// A static text. With AutoSize it fits its bounds to its caption as drawn, ink past the text's
+// advance included, whenever the caption changes.
 class TLabel : public TComponent {
  public:
   explicit TLabel(TComponent* owner);
@@ -18,7 +19,6 @@ class TLabel : public TComponent {
   void SetCaption(std::string_view caption);
   void SetAutoSize(bool autoSize);
   void SetBounds(const TBounds& bounds);
-  TBounds Bounds() const;
 
   struct Impl;
 
@@ -34,8 +34,6 @@ class TButton : public TComponent {
   std::string Caption() const;
   void SetCaption(std::string_view caption);
   void SetBounds(const TBounds& bounds);
-  TBounds Bounds() const;
-  int TabOrder() const;
   void SetTabOrder(int tabOrder);
   // The default button answers Enter anywhere in its window.
   void SetDefault(bool isDefault);

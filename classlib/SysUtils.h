@@ -1,8 +1,7 @@
-// Errors, the program's own path and arguments, and the pause: the non-window basics of the
-// class library.
+// Errors, text, the program's own path and its arguments: the non-window basics of the class
+// library.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -55,8 +54,13 @@ class EWriteError : public EStreamError {
   EWriteError();
 };
 
-// The path as UTF-8 text, for messages.
+// The path as UTF-8 text, for messages. A name that is not well-formed text shows with the
+// replacement character where it breaks the form.
 std::string PathText(const std::filesystem::path& path);
+
+// Lower-cases UTF-8 text by the platform's own rules; on Linux these are the window library's,
+// so a program that uses it links that part.
+std::string AnsiLowerCase(std::string_view text);
 
 // Cuts trailing control characters, line breaks, blanks and full stops off a system message.
 std::string TrimSystemText(std::string_view text);
@@ -94,6 +98,3 @@ std::filesystem::path ExtractFileDir(const std::filesystem::path& fileName);
 // The platform's path delimiter and the delimiters that end a directory part.
 extern const std::filesystem::path::value_type PathDelim;
 extern const std::filesystem::path::value_type* const DirectoryDelimiters;
-
-// Blocks the calling thread.
-void Sleep(std::chrono::milliseconds duration);

@@ -1,32 +1,63 @@
 #include <exception>
+#include <new>
 
 #include "classlib/Dialogs.h"
 #include "classlib/Forms.h"
 
-std::string TApplication::Title() const {
-  std::string name = PathText(ExeName().filename());
-  name = name.substr(0, name.find('.'));
+void TApplication::Initialize() {
+  if (initialized_) return;
+  title_ = DefaultTitle(ExeName());
+  outOfMemoryText_ = TrimSystemText(SysErrorMessage(OutOfMemoryErrorCode()));
+  StartPlatform();
+  initialized_ = true;
+}
+
+void TApplication::FormDestroyed(const TForm* form) noexcept {
+  if (mainForm_ == form) mainForm_ = nullptr;
+}
+
+std::string TApplication::DefaultTitle(const std::filesystem::path& exeName) {
+  const std::string fileName = PathText(exeName.filename());
+  const std::string_view name = std::string_view(fileName).substr(0, fileName.find('.'));
   // The first character keeps its case; a UTF-8 character may span several bytes.
   std::size_t first = name.empty() ? 0 : 1;
   while (first < name.size() && (static_cast<unsigned char>(name[first]) & 0xC0) == 0x80) ++first;
-  return name.substr(0, first) + AnsiLowerCase(std::string_view(name).substr(first));
+  return std::string(name.substr(0, first)) + AnsiLowerCase(name.substr(first));
 }
 
-void TApplication::ShowException(const Exception& error) {
-  std::string text = error.BaseException().Message();
-  if (text.empty()) text = error.Message();
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
-  ShowMessageBox({.Text = text, .Caption = Title(), .Type = TMsgDlgType::mtError});
+void TApplication::ShowException(const Exception& error) noexcept {
+  const std::string& innermost = error.BaseException().Message();
+  ShowErrorMessage(innermost.empty() ? error.Message() : innermost);
 }
 
-void TApplication::HandleException() {
+void TApplication::HandleException() noexcept {
+  // While the program runs, an error shows what it says of itself; out of memory shows the text
+  // kept from the start, as building any other may fail; an error that says nothing, an empty box.
   try {
     throw;
   } catch (const Exception& error) {
     ShowException(error);
+  } catch (const std::bad_alloc&) {
+    ShowErrorMessage(outOfMemoryText_);
   } catch (const std::exception& error) {
-    ShowException(Exception(error.what()));
+    ShowErrorMessage(error.what());
   } catch (...) {
-    ShowException(Exception(""));
+    ShowErrorMessage({});
+  }
+}
+
+void TApplication::ShowErrorMessage(std::string_view message) noexcept {
+  try {
+    std::string text(message);
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+    ShowMessageBox({.Text = text, .Caption = title_});
+    return;
+  } catch (...) {
+    // Building or showing the box failed; the bare message needs no memory of its own.
+  }
+  try {
+    ShowMessageBox({.Text = message, .Caption = title_});
+  } catch (...) {
+    // Nothing more can be shown; the program carries on.
   }
 }

@@ -1,6 +1,9 @@
 // Builds a form from its JSON form description.
 #include <algorithm>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <string_view>
+#include <utility>
 
 #include "classlib/Dialogs.h"
 #include "classlib/Forms.h"
@@ -19,24 +22,27 @@ void Expect(const Json& object, const char* key, const Json& supported) {
   if (object.at(key) != supported) Fail(std::string("unsupported ") + key);
 }
 
-TColor ReadColor(const Json& value) {
+// A value given by one of the names listed; any other name is an error.
+template <class T>
+T ReadNamed(const Json& value, const char* what,
+            std::initializer_list<std::pair<std::string_view, T>> names) {
   const std::string name = value;
-  if (name == "clBtnFace") return TColor::clBtnFace;
-  if (name == "clWindowText") return TColor::clWindowText;
-  Fail("unknown colour " + name);
+  const auto found = std::find_if(names.begin(), names.end(),
+                                  [&](const auto& entry) { return entry.first == name; });
+  if (found == names.end()) Fail(std::string("unknown ") + what + " " + name);
+  return found->second;
+}
+
+TColor ReadColor(const Json& value) {
+  return ReadNamed<TColor>(
+      value, "colour", {{"clBtnFace", TColor::clBtnFace}, {"clWindowText", TColor::clWindowText}});
 }
 
 TFont ReadFont(const Json& font) {
   Expect(font, "Charset", "DEFAULT_CHARSET");
-  const auto& style = font.at("Style");
-  const auto has = [&](const char* s) {
-    return std::find(style.begin(), style.end(), s) != style.end();
-  };
-  return {.Name = font.at("Name"),
-          .Height = font.at("Height"),
-          .Color = ReadColor(font.at("Color")),
-          .Bold = has("fsBold"),
-          .Italic = has("fsItalic")};
+  Expect(font, "Style", Json::array());
+  return {
+      .Name = font.at("Name"), .Height = font.at("Height"), .Color = ReadColor(font.at("Color"))};
 }
 
 TBounds ReadBounds(const Json& object) {
@@ -67,16 +73,9 @@ TComponent* ReadButton(TComponent* owner, const Json& object,
   button->SetBounds(ReadBounds(object));
   button->SetCaption(object.at("Caption").get<std::string>());
   button->SetTabOrder(object.at("TabOrder"));
-  button->SetDefault(object.value("Default", false));
-  if (object.contains("OnClick"))
-    button->OnClick = FindEvent<TNotifyEvent>(events, object.at("OnClick"));
+  button->SetDefault(object.at("Default"));
+  button->OnClick = FindEvent<TNotifyEvent>(events, object.at("OnClick"));
   return button;
-}
-
-TOpenOption ReadOpenOption(const std::string& name) {
-  if (name == "ofHideReadOnly") return TOpenOption::ofHideReadOnly;
-  if (name == "ofEnableSizing") return TOpenOption::ofEnableSizing;
-  Fail("unknown option " + name);
 }
 
 TComponent* ReadOpenDialog(TComponent* owner, const Json& object) {
@@ -84,7 +83,11 @@ TComponent* ReadOpenDialog(TComponent* owner, const Json& object) {
   dialog->SetFilter(object.at("Filter"));
   ParseFileFilter(dialog->Filter());  // a malformed filter is a fault of the description
   std::vector<TOpenOption> options;
-  for (const std::string name : object.at("Options")) options.push_back(ReadOpenOption(name));
+  for (const Json& name : object.at("Options")) {
+    options.push_back(ReadNamed<TOpenOption>(name, "option",
+                                             {{"ofHideReadOnly", TOpenOption::ofHideReadOnly},
+                                              {"ofEnableSizing", TOpenOption::ofEnableSizing}}));
+  }
   dialog->SetOptions(std::move(options));
   return dialog;
 }
@@ -112,8 +115,9 @@ void TForm::ReadForm(std::string_view description, std::initializer_list<TFieldB
     Expect(form, "BorderStyle", "bsSizeable");
     Expect(form, "BorderIcons", Json::array({"biSystemMenu", "biMinimize", "biMaximize"}));
     Expect(form, "WindowState", "wsNormal");
-    SetPosition(form.at("Position") == "poDesktopCenter" ? TPosition::poDesktopCenter
-                                                         : TPosition::poDesigned);
+    SetPosition(ReadNamed<TPosition>(
+        form.at("Position"), "position",
+        {{"poDesigned", TPosition::poDesigned}, {"poDesktopCenter", TPosition::poDesktopCenter}}));
     SetClientSize(form.at("ClientWidth"), form.at("ClientHeight"));
     if (form.contains("OnDropFile"))
       OnDropFile = FindEvent<TDropFileEvent>(events, form.at("OnDropFile"));

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "classlib/Classes.h"
 #include "classlib/SysUtils.h"
 
 const std::filesystem::path::value_type PathDelim = '/';
@@ -38,6 +39,6 @@ std::filesystem::path ExeName() {
   return path;
 }
 
-void Sleep(std::chrono::milliseconds duration) {
+void TThread::Sleep(std::chrono::milliseconds duration) {
   std::this_thread::sleep_for(duration);
 }

@@ -2,39 +2,19 @@
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QMetaObject>
-#include <QPixmap>
 #include <QThread>
 #include <QWindow>
 #include <algorithm>
 #include <string>
 
 #include "classlib/Forms.h"
-#include "classlib/qt/Peers.h"
 #include "classlib/qt/QtText.h"
 #include "classlib/qt/Startup.h"
 
 namespace {
 
-struct ProgramResources {
-  std::string_view icon;
-  std::string_view version;
-  std::string_view desktopEntry;
-};
-
-ProgramResources& Resources() {
-  static ProgramResources resources;
-  return resources;
-}
-
-void ApplyResources() {
-  const ProgramResources& r = Resources();
-  QPixmap icon;
-  if (icon.loadFromData(reinterpret_cast<const uchar*>(r.icon.data()),
-                        static_cast<uint>(r.icon.size()), "PNG"))
-    QApplication::setWindowIcon(icon);
-  QApplication::setApplicationVersion(ToQString(r.version));
-  QGuiApplication::setDesktopFileName(ToQString(r.desktopEntry));
-}
+// The program's icon, a resource of the program itself, which it may leave out.
+constexpr char kMainIcon[] = ":/MAINICON";
 
 // The application object exists before the program's entry function runs.
 TApplication theApplication;
@@ -45,11 +25,6 @@ QApplication* abandoned = nullptr;
 }  // namespace
 
 TApplication* Application = &theApplication;
-
-void SetProgramResources(std::string_view icon, std::string_view version,
-                         std::string_view desktopEntry) {
-  Resources() = {icon, version, desktopEntry};
-}
 
 struct TApplication::Impl {
   static void ShutDown(TApplication& application) {
@@ -76,8 +51,7 @@ TApplication::~TApplication() {
   abandoned = impl_->app.release();
 }
 
-void TApplication::Initialize() {
-  if (QCoreApplication::instance() != nullptr) return;
+void TApplication::StartPlatform() {
   // Layout is in design units; Qt scales them on screens of higher density, fractions included.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
       Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
@@ -85,7 +59,16 @@ void TApplication::Initialize() {
   impl_->argv[0] = impl_->program.data();
   impl_->app = std::make_unique<QApplication>(impl_->argc, impl_->argv);
   QApplication::setQuitOnLastWindowClosed(false);  // only closing the main form ends the loop
-  ApplyResources();
+  const QIcon icon(kMainIcon);
+  if (!icon.isNull()) QApplication::setWindowIcon(icon);
+}
+
+void TApplication::SetVersion(std::string_view version) {
+  QCoreApplication::setApplicationVersion(ToQString(version));
+}
+
+void TApplication::SetDesktopEntryName(std::string_view name) {
+  QGuiApplication::setDesktopFileName(ToQString(name));
 }
 
 void TApplication::Run() {
@@ -125,8 +108,4 @@ void TApplication::Post(std::function<void()> call) {
   QMetaObject::invokeMethod(
       QCoreApplication::instance(), [call = std::move(call)] { Guarded(call); },
       Qt::QueuedConnection);
-}
-
-std::string AnsiLowerCase(std::string_view text) {
-  return ToUtf8(ToQString(text).toLower());
 }

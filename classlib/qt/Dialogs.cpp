@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <cstdio>
 
 #include "classlib/Forms.h"
 #include "classlib/qt/Peers.h"
@@ -44,6 +45,14 @@ std::optional<std::filesystem::path> ShowSystemOpenDialog(const TOpenDialog& dia
 }
 
 void ShowSystemMessageBox(const TMessageBox& message) {
+  // Before Qt has started (it failed, or never got that far) a box would abort the program; the
+  // error goes where a program started from a terminal shows it.
+  if (QApplication::instance() == nullptr) {
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(message.Caption.size()),
+                 message.Caption.data(), static_cast<int>(message.Text.size()),
+                 message.Text.data());
+    return;
+  }
   QMessageBox box(QMessageBox::Critical, ToQString(message.Caption), ToQString(message.Text),
                   QMessageBox::Ok, DialogParent());
   box.setTextFormat(Qt::PlainText);

@@ -19,16 +19,8 @@ int DesignScale::ToPixels(int units) const {
   return static_cast<int>(std::lround(units * factor_));
 }
 
-int DesignScale::ToUnits(int pixels) const {
-  return static_cast<int>(std::lround(pixels / factor_));
-}
-
 QRect DesignScale::ToPixels(const TBounds& b) const {
   return {ToPixels(b.Left), ToPixels(b.Top), ToPixels(b.Width), ToPixels(b.Height)};
-}
-
-TBounds DesignScale::ToUnits(const QRect& r) const {
-  return {ToUnits(r.x()), ToUnits(r.y()), ToUnits(r.width()), ToUnits(r.height())};
 }
 
 QWidget* ParentWidget(TComponent* owner) {
@@ -97,8 +89,6 @@ QFont ToQFont(const TFont& font, const DesignScale& scale) {
                      ? QFont(ToQString(font.Name))
                      : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   result.setPixelSize(scale.ToPixels(std::abs(font.Height)));
-  result.setBold(font.Bold);
-  result.setItalic(font.Italic);
   return result;
 }
 
@@ -115,6 +105,7 @@ TForm::TForm(TComponent* owner) : TComponent(owner) {
 
 TForm::~TForm() {
   DestroyComponents();
+  Application->FormDestroyed(this);
 }
 
 std::string TForm::Caption() const {
@@ -156,10 +147,11 @@ void TForm::Show() {
   QWidget& window = impl_->window;
   if (!impl_->shown && impl_->position == TPosition::poDesktopCenter) {
     window.winId();  // a native window knows its frame, where the system tells it beforehand
-    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QSize outer = window.frameGeometry().size();
-    window.move(desktop.x() + (desktop.width() - outer.width()) / 2,
-                desktop.y() + (desktop.height() - outer.height()) / 2);
+    const TBounds place = CenteredIn({area.x(), area.y(), area.width(), area.height()},
+                                     outer.width(), outer.height());
+    window.move(place.Left, place.Top);
   }
   impl_->shown = true;
   window.show();

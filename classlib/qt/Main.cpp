@@ -3,12 +3,10 @@
 
 #include "classlib/Entry.h"
 #include "classlib/SysUtils.h"
-#include "classlib/qt/Resources.h"
 #include "classlib/qt/Startup.h"
 
 int main(int argc, char** argv) {
   SetProgramArguments({argv + std::min(argc, 1), argv + argc});  // argv[0] may be missing
-  SetProgramResources(MainIcon(), ProgramVersion(), DesktopEntryName());
   const int result = ProgramEntry();
   ShutDownApplication();
   return result;

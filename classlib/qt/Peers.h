@@ -11,9 +11,7 @@ class DesignScale {
  public:
   explicit DesignScale(int pixelsPerInch);
   int ToPixels(int units) const;
-  int ToUnits(int pixels) const;
   QRect ToPixels(const TBounds& bounds) const;
-  TBounds ToUnits(const QRect& rect) const;
 
  private:
   double factor_;

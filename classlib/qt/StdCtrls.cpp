@@ -1,5 +1,6 @@
 #include "classlib/StdCtrls.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -40,8 +41,14 @@ struct TLabel::Impl {
   explicit Impl(TComponent* owner) : label(MakeControl<QLabel>(owner)), scale(ScaleOf(owner)) {
     label->setTextFormat(Qt::PlainText);
   }
+  // The text's own size, and room for its last glyph where that reaches past its advance.
   void FitText() {
-    if (autoSize) label->adjustSize();
+    if (!autoSize) return;
+    label->adjustSize();
+    const QString text = label->text();
+    if (text.isEmpty()) return;
+    const int overhang = -QFontMetrics(label->font()).rightBearing(text.back());
+    if (overhang > 0) label->resize(label->width() + overhang, label->height());
   }
   std::unique_ptr<QLabel> label;
   DesignScale scale;
@@ -71,10 +78,6 @@ void TLabel::SetBounds(const TBounds& bounds) {
   impl_->FitText();
 }
 
-TBounds TLabel::Bounds() const {
-  return impl_->scale.ToUnits(impl_->label->geometry());
-}
-
 struct TButton::Impl {
   explicit Impl(TComponent* owner)
       : button(MakeControl<QPushButton>(owner)), scale(ScaleOf(owner)) {}
@@ -100,14 +103,6 @@ void TButton::SetCaption(std::string_view caption) {
 
 void TButton::SetBounds(const TBounds& bounds) {
   impl_->button->setGeometry(impl_->scale.ToPixels(bounds));
-}
-
-TBounds TButton::Bounds() const {
-  return impl_->scale.ToUnits(impl_->button->geometry());
-}
-
-int TButton::TabOrder() const {
-  return impl_->button->property(kTabOrder).toInt();
 }
 
 void TButton::SetTabOrder(int tabOrder) {

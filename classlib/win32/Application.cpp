@@ -4,7 +4,6 @@
 #include "classlib/win32/Dpi.h"
 #include "classlib/win32/DropTarget.h"
 #include "classlib/win32/Peers.h"
-#include "classlib/win32/WideText.h"
 
 namespace {
 
@@ -23,14 +22,10 @@ LRESULT CALLBACK MessageProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 // An invisible window that receives the posted calls, in every message loop, modal ones included.
 UniqueWindow CreateMessageWindow() {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = MessageProc;
-  windowClass.hInstance = ::GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = kMessageClass;
-  ::RegisterClassExW(&windowClass);
-  UniqueWindow window(::CreateWindowExW(0, kMessageClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                        windowClass.hInstance, nullptr));
+  static const ATOM windowClass = RegisterWindowClass(kMessageClass, MessageProc);
+  UniqueWindow window(::CreateWindowExW(0, MAKEINTATOM(windowClass), L"", 0, 0, 0, 0, 0,
+                                        HWND_MESSAGE, nullptr, ::GetModuleHandleW(nullptr),
+                                        nullptr));
   if (!window) throw Exception("Cannot create the application's message window");
   return window;
 }
@@ -53,14 +48,17 @@ TApplication::~TApplication() {
   DestroyComponents();
 }
 
-void TApplication::Initialize() {
-  if (impl_->messages) return;
+void TApplication::StartPlatform() {
   EnableDpiAwareness();
   impl_->ole.Start();
   const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&controls);
   impl_->messages = CreateMessageWindow();
 }
+
+// Windows reads both from the program's resources and its install.
+void TApplication::SetVersion(std::string_view /*version*/) {}
+void TApplication::SetDesktopEntryName(std::string_view /*name*/) {}
 
 void TApplication::Run() {
   if (mainForm_ == nullptr) return;
@@ -90,10 +88,4 @@ void TApplication::Post(std::function<void()> call) {
   auto owned = std::make_unique<Call>(std::move(call));
   if (::PostMessageW(impl_->messages.get(), kPostedCall, 0, reinterpret_cast<LPARAM>(owned.get())))
     owned.release();  // the message owns it now
-}
-
-std::string AnsiLowerCase(std::string_view text) {
-  std::wstring wide = Widen(text);
-  ::CharLowerBuffW(wide.data(), static_cast<DWORD>(wide.size()));
-  return Narrow(wide);
 }

@@ -1,5 +1,7 @@
 #include "classlib/win32/Dpi.h"
 
+#include "classlib/win32/Handles.h"
+
 namespace {
 
 template <class F>
@@ -25,10 +27,8 @@ int WindowDpi(HWND window) {
   using GetDpi = UINT WINAPI(HWND);
   static auto* const getDpi = User32Function<GetDpi>("GetDpiForWindow");
   if (getDpi != nullptr) return static_cast<int>(getDpi(window));
-  const HDC screen = ::GetDC(nullptr);
-  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-  ::ReleaseDC(nullptr, screen);
-  return dpi;
+  const WindowDC screen(nullptr);
+  return ::GetDeviceCaps(screen.get(), LOGPIXELSY);
 }
 
 SIZE WindowSizeForClient(SIZE client, DWORD style, DWORD exStyle, int dpi) {

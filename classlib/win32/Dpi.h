@@ -3,8 +3,6 @@
 
 #include "classlib/win32/Win32.h"
 
-inline constexpr int kDefaultDpi = USER_DEFAULT_SCREEN_DPI;
-
 // Makes the process per-monitor aware (version 2 where the system has it).
 void EnableDpiAwareness();
 

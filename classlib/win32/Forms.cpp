@@ -1,15 +1,18 @@
 #include <algorithm>
+#include <utility>
 
 #include "classlib/SysUtils.h"
 #include "classlib/win32/Dpi.h"
+#include "classlib/win32/Icon.h"
 #include "classlib/win32/Peers.h"
 #include "classlib/win32/WideText.h"
 
 namespace {
 
 constexpr wchar_t kFormClass[] = L"QuenlarchForm";
-// A sizeable frame with the system menu and the minimise and maximise buttons.
-constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+// A sizeable frame with the system menu and the minimise and maximise buttons. The background
+// is painted under the controls too (see PaintBackground).
+constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW;
 
 int ColorIndex(TColor color) {
   return color == TColor::clBtnFace ? COLOR_BTNFACE : COLOR_WINDOWTEXT;
@@ -21,53 +24,68 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
   auto* form = reinterpret_cast<TForm::Impl*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-  // Until CreateWindowExW returns, the form's window handle is not yet stored.
-  if (form == nullptr || !form->window) return ::DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY && form != nullptr) {  // the window's last message
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    static_cast<void>(form->window.release());
+  }
+  // Until CreateWindowExW returns, and once the window is being destroyed, the form's peer
+  // holds no window, and it takes no messages.
+  if (form == nullptr || form->window.get() != window)
+    return ::DefWindowProcW(window, message, wParam, lParam);
   LRESULT result = 0;
   Guarded([&] { result = form->Handle(message, wParam, lParam); });
   return result;
 }
 
 HICON LoadMainIcon(int metric) {
-  const int size = ::GetSystemMetrics(metric);
-  auto* icon = static_cast<HICON>(
-      ::LoadImageW(::GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size, 0));
+  const HICON icon = LoadScaledIcon(L"MAINICON", ::GetSystemMetrics(metric));
   return icon != nullptr ? icon : ::LoadIconW(nullptr, IDI_APPLICATION);
 }
 
 ATOM FormClass() {
-  static const ATOM atom = [] {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = FormProc;
-    windowClass.hInstance = ::GetModuleHandleW(nullptr);
-    windowClass.hIcon = LoadMainIcon(SM_CXICON);
-    windowClass.hIconSm = LoadMainIcon(SM_CXSMICON);
-    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = kFormClass;
-    return ::RegisterClassExW(&windowClass);
-  }();
-  if (atom == 0) throw Exception("Cannot register the window class");
+  static const ATOM atom =
+      RegisterWindowClass(kFormClass, FormProc, LoadMainIcon(SM_CXICON), LoadMainIcon(SM_CXSMICON));
   return atom;
 }
 
 UniqueFont CreateFormFont(const TFont& font, int dpi, int designDpi) {
-  return UniqueFont(::CreateFontW(
-      Scale(font.Height, dpi, designDpi), 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, font.Italic,
-      FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-      DEFAULT_PITCH | FF_DONTCARE, Widen(font.Name).c_str()));
+  return UniqueFont(::CreateFontW(Scale(font.Height, dpi, designDpi), 0, 0, 0, FW_NORMAL, FALSE,
+                                  FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                  Widen(font.Name).c_str()));
 }
 
 }  // namespace
 
-TForm::Impl* FormOfWindow(HWND window) {
+ATOM RegisterWindowClass(const wchar_t* name, WNDPROC procedure, HICON icon, HICON smallIcon) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = ::GetModuleHandleW(nullptr);
+  windowClass.hIcon = icon;
+  windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.lpszClassName = name;
+  windowClass.hIconSm = smallIcon;
+  const ATOM atom = ::RegisterClassExW(&windowClass);
+  if (atom == 0) throw Exception("Cannot register the window class");
+  return atom;
+}
+
+std::string WindowText(HWND window) {
+  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return Narrow(text);
+}
+
+TForm::Impl* FormPeerOfWindow(HWND window) {
   if (window == nullptr || ::GetClassLongW(window, GCW_ATOM) != FormClass()) return nullptr;
   return reinterpret_cast<TForm::Impl*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
 void DispatchWindowMessage(MSG& message) {
   const HWND root = message.hwnd != nullptr ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-  if (FormOfWindow(root) != nullptr && ::IsDialogMessageW(root, &message)) return;
+  if (FormPeerOfWindow(root) != nullptr && ::IsDialogMessageW(root, &message)) return;
   ::TranslateMessage(&message);
   ::DispatchMessageW(&message);
 }
@@ -88,12 +106,10 @@ int TForm::Impl::ToPixels(int units) const {
   return Scale(units, dpi, form.PixelsPerInch());
 }
 
-int TForm::Impl::ToUnits(int pixels) const {
-  return Scale(pixels, form.PixelsPerInch(), dpi);
-}
-
 void TForm::Impl::Layout() {
-  font = CreateFormFont(form.Font(), dpi, form.PixelsPerInch());
+  // The old font is released only once every control has taken the new one.
+  const UniqueFont previous =
+      std::exchange(font, CreateFormFont(form.Font(), dpi, form.PixelsPerInch()));
   for (ControlPeer* control : controls) control->Place();
 }
 
@@ -109,11 +125,18 @@ void TForm::Impl::CenterOnWorkArea() {
   RECT frame{};
   ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   ::GetWindowRect(window.get(), &frame);
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
-  ::SetWindowPos(window.get(), nullptr, work.left + (work.right - work.left - width) / 2,
-                 work.top + (work.bottom - work.top - height) / 2, 0, 0,
+  const TBounds place =
+      CenteredIn({work.left, work.top, work.right - work.left, work.bottom - work.top},
+                 frame.right - frame.left, frame.bottom - frame.top);
+  ::SetWindowPos(window.get(), nullptr, place.Left, place.Top, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::Impl::PaintBackground(HDC dc) const {
+  RECT client{};
+  ::GetClientRect(window.get(), &client);
+  ::FillRect(dc, &client, ::GetSysColorBrush(colorIndex));
+  for (const ControlPeer* control : controls) control->PrintInto(dc);
 }
 
 void TForm::Impl::SortTabOrder() {
@@ -134,7 +157,7 @@ void TForm::Impl::SortTabOrder() {
 LRESULT TForm::Impl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   const HWND self = window.get();
   switch (message) {
-    case WM_COMMAND:
+    case WM_COMMAND:  // from a control; the dialog keys' own commands name none and do nothing
       if (ControlPeer* control = ControlPeer::FromWindow(reinterpret_cast<HWND>(lParam)))
         control->Command(HIWORD(wParam));
       return 0;
@@ -148,12 +171,9 @@ LRESULT TForm::Impl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
       if (const HWND first = ::GetNextDlgTabItem(self, nullptr, FALSE)) ::SetFocus(first);
       return 0;
-    case WM_ERASEBKGND: {
-      RECT client{};
-      ::GetClientRect(self, &client);
-      ::FillRect(reinterpret_cast<HDC>(wParam), &client, ::GetSysColorBrush(colorIndex));
+    case WM_ERASEBKGND:
+      PaintBackground(reinterpret_cast<HDC>(wParam));
       return 1;
-    }
     case WM_CTLCOLORSTATIC: {
       const auto dc = reinterpret_cast<HDC>(wParam);
       ::SetTextColor(dc, ::GetSysColor(ColorIndex(form.Font().Color)));
@@ -191,14 +211,12 @@ TForm::TForm(TComponent* owner) : TComponent(owner) {
 
 TForm::~TForm() {
   DestroyComponents();
+  Application->FormDestroyed(this);
+  impl_.reset();  // while the form's own settings, which the peer reads, still exist
 }
 
 std::string TForm::Caption() const {
-  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(impl_->window.get())) + 1,
-                    L'\0');
-  text.resize(static_cast<std::size_t>(
-      ::GetWindowTextW(impl_->window.get(), text.data(), static_cast<int>(text.size()))));
-  return Narrow(text);
+  return WindowText(impl_->window.get());
 }
 
 void TForm::SetCaption(std::string_view caption) {
@@ -233,9 +251,11 @@ void TForm::SetPixelsPerInch(int pixelsPerInch) {
 void TForm::Show() {
   if (!impl_->shown && impl_->position == TPosition::poDesktopCenter) impl_->CenterOnWorkArea();
   impl_->shown = true;
-  ::ShowWindow(impl_->window.get(), SW_SHOW);
-  ::SetForegroundWindow(impl_->window.get());
-  ::UpdateWindow(impl_->window.get());
+  const HWND window = impl_->window.get();
+  ::ShowWindow(window, SW_SHOW);
+  ::SetForegroundWindow(window);
+  // The controls paint now too, before the loop lets the system show the first frame.
+  ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void TForm::Close() {

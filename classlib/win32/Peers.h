@@ -17,22 +17,35 @@
 // Hands a message to its window; the keys of a form's controls work as in a dialog.
 void DispatchWindowMessage(MSG& message);
 
-// The form, if any, whose window this is.
-TForm::Impl* FormOfWindow(HWND window);
+// Registers one of the program's window classes, with the arrow cursor and the icons given.
+ATOM RegisterWindowClass(const wchar_t* name, WNDPROC procedure, HICON icon = nullptr,
+                         HICON smallIcon = nullptr);
+
+// A window's text as UTF-8.
+std::string WindowText(HWND window);
+
+// The form peer, if any, whose window this is.
+TForm::Impl* FormPeerOfWindow(HWND window);
 
 class ControlPeer;
 
 struct TForm::Impl {
   explicit Impl(TForm& form);
+  // The window goes first, while everything that its last messages might touch still exists.
+  ~Impl() { window.reset(); }
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
 
   // The density's font, then every control placed anew.
   void Layout();
   void ResizeToClient();
   void CenterOnWorkArea();
+  // The face colour with the controls drawn into it. Whichever of the windows the system paints
+  // and shows first, no frame then shows a control's place unpainted (black, under Wine).
+  void PaintBackground(HDC dc) const;
   // Tab moves through the buttons in the order of their TabOrder.
   void SortTabOrder();
   int ToPixels(int units) const;
-  int ToUnits(int pixels) const;
   int NewControlId() { return ++lastControlId; }
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   bool TakesDrops() const;
@@ -45,12 +58,14 @@ struct TForm::Impl {
   TForm& form;
   UniqueWindow window;
   UniqueFont font;
-  int dpi;
+  int dpi = USER_DEFAULT_SCREEN_DPI;
   SIZE clientSize{};  // in design units
   TPosition position = TPosition::poDesigned;
   int colorIndex = COLOR_BTNFACE;
   bool shown = false;
-  int lastControlId = 0;
+  // Control IDs start above the command IDs that the dialog keys send (IDOK, IDCANCEL, ...), so
+  // that a key never passes for a control.
+  int lastControlId = 99;
   std::vector<ControlPeer*> controls;
   std::optional<std::filesystem::path> droppedFile;  // taken, not yet handed to the form
   std::unique_ptr<DropRegistration> drops;           // revoked before the window goes
@@ -66,20 +81,21 @@ class ControlPeer {
 
   static ControlPeer* FromWindow(HWND window);
   HWND Window() const { return window_.get(); }
-  TForm::Impl& Form() const { return form_; }
-  std::string Text() const;
+  TForm::Impl& FormPeer() const { return formPeer_; }
+  std::string Text() const { return WindowText(Window()); }
   void SetText(std::string_view text);
   void SetBounds(const TBounds& bounds);
-  virtual TBounds Bounds() const { return bounds_; }
   // Sets the form's font and moves the control to its bounds at the form's density.
   void Place();
+  // Draws the control into its form's device context, at its place there.
+  void PrintInto(HDC formDC) const;
   // A notification that the control sent its form.
   virtual void Command(WORD /*code*/) {}
 
  protected:
   virtual SIZE PixelSize() const;
 
-  TForm::Impl& form_;
+  TForm::Impl& formPeer_;
   TBounds bounds_;
 
  private:
@@ -88,9 +104,8 @@ class ControlPeer {
 
 struct TLabel::Impl : ControlPeer {
   explicit Impl(TComponent* owner);
-  TBounds Bounds() const override;
   SIZE PixelSize() const override;
-  // The text's extent in the form's font.
+  // The caption's size as drawn in the form's font, ink past its advance included.
   SIZE TextSize() const;
 
   bool autoSize = false;

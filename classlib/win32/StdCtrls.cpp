@@ -1,51 +1,78 @@
 #include "classlib/StdCtrls.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <span>
 
 #include "classlib/win32/Peers.h"
 #include "classlib/win32/WideText.h"
 
 namespace {
 
-TForm::Impl& FormPeer(TComponent* owner) {
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+TForm::Impl& PeerOfOwner(TComponent* owner) {
   auto* form = dynamic_cast<TForm*>(owner);
   if (form == nullptr) throw Exception("A control needs a form as its owner");
   return form->Peer();
+}
+
+// How far right the text's ink reaches, drawn at the left edge in the font selected into dc. The
+// advance is not enough: a glyph may overhang it, and the renderer may draw past a glyph's own
+// metrics (Wine's does, by up to 2 pixels at 96 dpi).
+int InkRight(HDC dc, std::wstring_view text, SIZE extent) {
+  if (extent.cy <= 0) return extent.cx;
+  const int width = extent.cx + extent.cy;  // room for any overhang
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -extent.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  const UniqueBitmap bitmap(::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  const UniqueDC memory(::CreateCompatibleDC(dc));
+  if (!bitmap || !memory) return extent.cx;
+  const std::span pixels(static_cast<std::uint32_t*>(bits),
+                         static_cast<std::size_t>(width) * extent.cy);
+  std::fill(pixels.begin(), pixels.end(), kWhite);
+  {
+    const SelectedObject canvas(memory.get(), bitmap.get());
+    const SelectedObject font(memory.get(), ::GetCurrentObject(dc, OBJ_FONT));
+    ::SetBkMode(memory.get(), TRANSPARENT);
+    ::SetTextColor(memory.get(), RGB(0, 0, 0));
+    ::TextOutW(memory.get(), 0, 0, text.data(), static_cast<int>(text.size()));
+    ::GdiFlush();
+  }
+  for (int x = width - 1; x >= 0; --x) {
+    for (int y = 0; y < extent.cy; ++y) {
+      if ((pixels[static_cast<std::size_t>(y) * width + x] & kWhite) != kWhite) return x + 1;
+    }
+  }
+  return 0;
 }
 
 }  // namespace
 
 ControlPeer::ControlPeer(TComponent* owner, const wchar_t* className, DWORD style,
                          const TBounds& bounds)
-    : form_(FormPeer(owner)), bounds_(bounds) {
+    : formPeer_(PeerOfOwner(owner)), bounds_(bounds) {
   window_.reset(::CreateWindowExW(
-      0, className, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, form_.window.get(),
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(form_.NewControlId())),
+      0, className, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, formPeer_.window.get(),
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(formPeer_.NewControlId())),
       ::GetModuleHandleW(nullptr), nullptr));
   if (!window_) throw Exception("Cannot create a control");
-  ::SetWindowLongPtrW(Window(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  form_.controls.push_back(this);
+  formPeer_.controls.push_back(this);
   Place();
 }
 
 ControlPeer::~ControlPeer() {
-  std::erase(form_.controls, this);
+  std::erase(formPeer_.controls, this);
 }
 
 ControlPeer* ControlPeer::FromWindow(HWND window) {
   if (window == nullptr || ::GetParent(window) == nullptr) return nullptr;
-  const TForm::Impl* form = FormOfWindow(::GetParent(window));
+  const TForm::Impl* form = FormPeerOfWindow(::GetParent(window));
   if (form == nullptr) return nullptr;
   const auto found = std::find_if(form->controls.begin(), form->controls.end(),
                                   [window](const ControlPeer* c) { return c->Window() == window; });
   return found != form->controls.end() ? *found : nullptr;
-}
-
-std::string ControlPeer::Text() const {
-  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(Window())) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(
-      ::GetWindowTextW(Window(), text.data(), static_cast<int>(text.size()))));
-  return Narrow(text);
 }
 
 void ControlPeer::SetText(std::string_view text) {
@@ -59,14 +86,26 @@ void ControlPeer::SetBounds(const TBounds& bounds) {
 }
 
 void ControlPeer::Place() {
-  ::SendMessageW(Window(), WM_SETFONT, reinterpret_cast<WPARAM>(form_.font.get()), FALSE);
+  ::SendMessageW(Window(), WM_SETFONT, reinterpret_cast<WPARAM>(formPeer_.font.get()), FALSE);
   const SIZE size = PixelSize();
-  ::MoveWindow(Window(), form_.ToPixels(bounds_.Left), form_.ToPixels(bounds_.Top), size.cx,
+  ::MoveWindow(Window(), formPeer_.ToPixels(bounds_.Left), formPeer_.ToPixels(bounds_.Top), size.cx,
                size.cy, TRUE);
 }
 
+void ControlPeer::PrintInto(HDC formDC) const {
+  RECT place{};
+  ::GetWindowRect(Window(), &place);
+  ::MapWindowPoints(nullptr, formPeer_.window.get(), reinterpret_cast<POINT*>(&place), 2);
+  const int saved = ::SaveDC(formDC);
+  ::IntersectClipRect(formDC, place.left, place.top, place.right, place.bottom);
+  ::OffsetViewportOrgEx(formDC, place.left, place.top, nullptr);
+  ::SendMessageW(Window(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(formDC),
+                 PRF_CLIENT | PRF_ERASEBKGND);
+  ::RestoreDC(formDC, saved);
+}
+
 SIZE ControlPeer::PixelSize() const {
-  return {form_.ToPixels(bounds_.Width), form_.ToPixels(bounds_.Height)};
+  return {formPeer_.ToPixels(bounds_.Width), formPeer_.ToPixels(bounds_.Height)};
 }
 
 // The label ---------------------------------------------------------------------------------
@@ -76,25 +115,18 @@ TLabel::Impl::Impl(TComponent* owner)
 
 SIZE TLabel::Impl::TextSize() const {
   const std::wstring text = Widen(Text());
-  const HDC dc = ::GetDC(Window());
-  const HGDIOBJ previous = ::SelectObject(dc, form_.font.get());
+  const WindowDC dc(Window());
+  const SelectedObject font(dc.get(), formPeer_.font.get());
   SIZE extent{};
-  ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  ::GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent);
   TEXTMETRICW metrics{};
-  ::GetTextMetricsW(dc, &metrics);
-  ::SelectObject(dc, previous);
-  ::ReleaseDC(Window(), dc);
-  return {extent.cx, metrics.tmHeight};
+  ::GetTextMetricsW(dc.get(), &metrics);
+  return {std::max<LONG>(extent.cx, InkRight(dc.get(), text, {extent.cx, metrics.tmHeight})),
+          metrics.tmHeight};
 }
 
 SIZE TLabel::Impl::PixelSize() const {
   return autoSize ? TextSize() : ControlPeer::PixelSize();
-}
-
-TBounds TLabel::Impl::Bounds() const {
-  if (!autoSize) return bounds_;
-  const SIZE size = TextSize();
-  return {bounds_.Left, bounds_.Top, form_.ToUnits(size.cx), form_.ToUnits(size.cy)};
 }
 
 TLabel::TLabel(TComponent* owner) : TComponent(owner), impl_(std::make_unique<Impl>(owner)) {}
@@ -116,10 +148,6 @@ void TLabel::SetAutoSize(bool autoSize) {
 
 void TLabel::SetBounds(const TBounds& bounds) {
   impl_->SetBounds(bounds);
-}
-
-TBounds TLabel::Bounds() const {
-  return impl_->Bounds();
 }
 
 // The button --------------------------------------------------------------------------------
@@ -149,17 +177,9 @@ void TButton::SetBounds(const TBounds& bounds) {
   impl_->SetBounds(bounds);
 }
 
-TBounds TButton::Bounds() const {
-  return impl_->Bounds();
-}
-
-int TButton::TabOrder() const {
-  return impl_->tabOrder;
-}
-
 void TButton::SetTabOrder(int tabOrder) {
   impl_->tabOrder = tabOrder;
-  impl_->Form().SortTabOrder();
+  impl_->FormPeer().SortTabOrder();
 }
 
 void TButton::SetDefault(bool isDefault) {

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "classlib/Classes.h"
 #include "classlib/SysUtils.h"
 #include "classlib/win32/Handles.h"
 #include "classlib/win32/WideText.h"
@@ -41,6 +42,6 @@ std::filesystem::path ExeName() {
   }
 }
 
-void Sleep(std::chrono::milliseconds duration) {
+void TThread::Sleep(std::chrono::milliseconds duration) {
   ::Sleep(static_cast<DWORD>(duration.count()));
 }

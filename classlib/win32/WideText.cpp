@@ -1,5 +1,7 @@
 #include "classlib/win32/WideText.h"
 
+#include "classlib/SysUtils.h"
+
 #include "classlib/win32/Win32.h"
 
 std::wstring Widen(std::string_view utf8) {
@@ -18,4 +20,10 @@ std::string Narrow(std::wstring_view wide) {
   ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), static_cast<int>(utf8.size()),
                         nullptr, nullptr);
   return utf8;
+}
+
+std::string AnsiLowerCase(std::string_view text) {
+  std::wstring wide = Widen(text);
+  ::CharLowerBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+  return Narrow(wide);
 }

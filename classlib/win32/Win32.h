@@ -1,11 +1,7 @@
-// The Windows API as the backend uses it: wide text, common controls and dialogs, no min and max
-// macros.
+// The Windows API as the backend uses it: common controls and dialogs, no min and max macros.
+// The build defines UNICODE, so that the API's names stand for its wide-text functions.
 #pragma once
 
-#ifndef UNICODE
-#define UNICODE
-#define _UNICODE
-#endif
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/Main.h"
@@ -14,6 +16,7 @@
 #include "classlib/SysUtils.h"
 #include "names/ListFile.h"
 #include "tests/TestFiles.h"
+#include "tests/gui/ShownBoxes.h"
 
 namespace {
 
@@ -24,7 +27,7 @@ const std::string kNoNames = Bytes({'x', 0, 'y', 0, 0});
 const std::string kOldList = "old\r\n";
 
 // The error box shows a file error with a closing full stop and the program's title.
-void ExpectFileErrorBox(const TMessageBox& box, std::string_view verb, const fs::path& file) {
+void ExpectFileErrorBox(const ShownBox& box, std::string_view verb, const fs::path& file) {
   ASSERT_TRUE(box.Text.ends_with('.')) << box.Text;
   FileErrorReason(std::string_view(box.Text).substr(0, box.Text.size() - 1), verb, file);
   EXPECT_EQ(box.Caption, Application->Title());
@@ -36,24 +39,21 @@ class ExtractCommandTest : public TempDirTest {
     TempDirTest::SetUp();
     RemoveListFile();
     SetOpenDialogAnswer([this](const TOpenDialog& dialog) { return AnswerDialog(dialog); });
-    SetMessageBoxAnswer([this](const TMessageBox& box) {
-      boxes.push_back(box);
-      captionsUnderBox.push_back(form->Label1->Caption());
-    });
     form.reset(new TForm1(Application));
   }
 
   void TearDown() override {
     form.reset();
     SetOpenDialogAnswer(nullptr);
-    SetMessageBoxAnswer(nullptr);
     RemoveListFile();
     TempDirTest::TearDown();
   }
 
-  // Presses OK; the dialog confirms the path, or is cancelled when there is none.
-  void RunCommand(std::optional<fs::path> answer) {
+  // Presses OK; the dialog confirms the path, or is cancelled when there is none. A confirmed
+  // command then runs `whileWorking` when it lets the waiting messages through.
+  void RunCommand(std::optional<fs::path> answer, std::function<void()> whileWorking = {}) {
     answer_ = std::move(answer);
+    whileWorking_ = std::move(whileWorking);
     form->Button1->Click();
   }
 
@@ -73,20 +73,26 @@ class ExtractCommandTest : public TempDirTest {
   std::unique_ptr<TForm1> form;
   std::vector<fs::path> namesInDialog;          // the name box's text each time it opened
   std::vector<std::string> captionsDuringWork;  // the label once the command let messages run
-  std::vector<TMessageBox> boxes;
   std::vector<std::string> captionsUnderBox;
+  ShownBoxes shown{[this] { captionsUnderBox.push_back(form->Label1->Caption()); }};
+  std::vector<ShownBox>& boxes = shown.boxes;
 
  private:
   std::optional<fs::path> AnswerDialog(const TOpenDialog& dialog) {
     EXPECT_EQ(dialog.Filter(), "*.ogf|*.ogf");
     namesInDialog.push_back(dialog.FileName());
     // Runs when the command handles the waiting messages, just before the blocking work.
-    if (answer_)
-      Application->Post([this] { captionsDuringWork.push_back(form->Label1->Caption()); });
+    if (answer_) {
+      Application->Post([this, whileWorking = std::exchange(whileWorking_, {})] {
+        captionsDuringWork.push_back(form->Label1->Caption());
+        if (whileWorking) whileWorking();
+      });
+    }
     return answer_;
   }
 
   std::optional<fs::path> answer_;
+  std::function<void()> whileWorking_;
 };
 
 TEST_F(ExtractCommandTest, CancelChangesNothing) {
@@ -173,6 +179,7 @@ TEST_F(ExtractCommandTest, AListFileThatCannotBeCreatedIsReportedAndTheWindowIsR
     }
   }
 }
+
 // A file dropped on the window: the same command, and the dialog's remembered file afterwards.
 TEST_F(ExtractCommandTest, ADroppedFileRunsTheCommandAndBecomesTheDialogsFile) {
   const fs::path input = Fixture("dropped.ogf", kTwoNames);
@@ -225,13 +232,28 @@ TEST_F(ExtractCommandTest, OneFileArgumentRunsTheCommandAndMoreAreAnError) {
     if (c.listBytes) {
       EXPECT_EQ(ReadBytes(listFile), *c.listBytes);
     }
-    std::vector<std::string> texts;
-    for (const TMessageBox& box : boxes) texts.push_back(box.Text);
-    EXPECT_EQ(texts, c.boxTexts);
+    EXPECT_EQ(shown.Texts(), c.boxTexts);
     EXPECT_EQ(form->Label1->Caption(), kIdleStatus);
   }
   SetProgramArguments({});
   EXPECT_EQ(form->OpenDialog1->FileName(), input);
+}
+
+// A press while the command runs, here at its one pass through the waiting messages, opens no
+// second dialog; the file confirmed first is the one extracted, and the button works again after.
+TEST_F(ExtractCommandTest, APressWhileTheCommandRunsDoesNothing) {
+  const fs::path first = Fixture("first.ogf", kTwoNames);
+  const fs::path second = Fixture("second.ogf", kNoNames);
+  RunCommand(first, [&] { RunCommand(second); });
+
+  EXPECT_EQ(namesInDialog.size(), 1u);
+  EXPECT_EQ(ReadBytes(listFile), "def\r\nabc\r\n");
+  EXPECT_EQ(form->Label1->Caption(), kIdleStatus);
+
+  RunCommand(second);
+  EXPECT_EQ(namesInDialog.size(), 2u);
+  EXPECT_EQ(ReadBytes(listFile), "");
+  EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace

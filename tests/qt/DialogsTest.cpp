@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "app/Unit1.h"
+#include "app/version.h"
 #include "classlib/Entry.h"
 #include "classlib/qt/QtText.h"
 #include "tests/qt/QtTestSupport.h"
@@ -110,7 +111,7 @@ class DialogsTest : public QObject {
   }
 
   // Last: the window it creates stays the main form.
-  void entryRunsTheWindowUntilItIsClosedAndReturnsZero() {
+  void entryRunsTheWindowWithTheProgramsVersionUntilItIsClosedAndReturnsZero() {
     bool shown = false;
     bool timedOut = false;
     Application->Post([&] {
@@ -126,6 +127,8 @@ class DialogsTest : public QObject {
     QVERIFY(shown);
     QCOMPARE(Application->MainForm(), static_cast<TForm*>(Form1));
     QCOMPARE(Form1->Caption(), std::string("Quenlarch"));
+    QCOMPARE(QApplication::applicationVersion(), QString(QUENLARCH_VERSION_TEXT));
+    QCOMPARE(QGuiApplication::desktopFileName(), QString("quenlarch"));
   }
 };
 

@@ -8,13 +8,11 @@
 #include <functional>
 
 #include "classlib/Forms.h"
-#include "classlib/qt/Resources.h"
 #include "classlib/qt/Startup.h"
 
 // Starts and ends the application object as the program's entry point does, around the tests.
 template <class Test>
 int RunQtTest(int argc, char** argv) {
-  SetProgramResources(MainIcon(), ProgramVersion(), DesktopEntryName());
   Application->Initialize();
   int result = 0;
   {

@@ -1,9 +1,11 @@
-// The main window as Qt shows it: built from its real description, on the offscreen platform.
-// QUENLARCH_EXPECTED_SCALE gives the screen pixels per design unit that the run expects.
+// The main window as Qt shows it: built from its real description, on the offscreen platform
+// with one screen of 1024 x 768 pixels. QUENLARCH_EXPECTED_SCALE gives the screen pixels per
+// design unit that the run expects, QUENLARCH_EXPECTED_ORIGIN where the centred window goes.
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -13,7 +15,6 @@
 #include <memory>
 
 #include "app/Unit1.h"
-#include "app/version.h"
 #include "classlib/qt/Peers.h"
 #include "classlib/qt/QtText.h"
 #include "names/ListFile.h"
@@ -32,6 +33,33 @@ double ExpectedScale() {
   return qEnvironmentVariableIsSet("QUENLARCH_EXPECTED_SCALE")
              ? qEnvironmentVariable("QUENLARCH_EXPECTED_SCALE").toDouble()
              : 1.0;
+}
+
+QPoint ExpectedOrigin() {
+  const QStringList xy = qEnvironmentVariable("QUENLARCH_EXPECTED_ORIGIN", "409,353").split(',');
+  return {xy.value(0).toInt(), xy.value(1).toInt()};
+}
+
+// The right end, in screen pixels from the label's left edge, of the ink of the label's text when
+// drawn unclipped in the label's font.
+int InkRight(const QLabel& label) {
+  const double ratio = label.devicePixelRatioF();
+  const QFontMetrics metrics(label.font());
+  const QSize room(metrics.horizontalAdvance(label.text()) + 4 * metrics.height(),
+                   2 * metrics.height());
+  QImage image(room * ratio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setFont(label.font());
+  painter.drawText(0, metrics.ascent(), label.text());
+  painter.end();
+  for (int x = image.width() - 1; x >= 0; --x) {
+    for (int y = 0; y < image.height(); ++y) {
+      if (qAlpha(image.pixel(x, y)) != 0) return x + 1;
+    }
+  }
+  return 0;
 }
 
 // Records the label's text at every paint, with whether the list file existed by then.
@@ -93,12 +121,7 @@ class WindowTest : public QObject {
     QCOMPARE(std::lround(ScreenPixels(*window, window->height()) / ExpectedScale()), 57L);
   }
 
-  void opensCentredOnTheDesktop() {
-    const QRect desktop = window->screen()->virtualGeometry();
-    const QRect frame = window->frameGeometry();
-    QVERIFY(std::abs(frame.center().x() - desktop.center().x()) <= 1);
-    QVERIFY(std::abs(frame.center().y() - desktop.center().y()) <= 1);
-  }
+  void opensCentredOnTheScreen() { QCOMPARE(window->frameGeometry().topLeft(), ExpectedOrigin()); }
 
   void usesTheDesignedFontOrTheSystemFontAtItsSize() {
     const QFont font = window->font();
@@ -114,12 +137,21 @@ class WindowTest : public QObject {
   void labelSitsAtItsPlaceAndFitsItsText() {
     QCOMPARE(label->text(), QString("Готовность"));
     QCOMPARE(label->pos(), QPoint(Px(8), Px(8)));
-    QCOMPARE(label->size(), label->sizeHint());
+    QCOMPARE(label->height(), label->sizeHint().height());
+    QVERIFY(label->width() >= label->sizeHint().width());
     const int readyWidth = label->width();
     form->Label1->SetCaption(kReadingStatus);
-    QCOMPARE(label->size(), label->sizeHint());
+    QCOMPARE(label->height(), label->sizeHint().height());
+    QVERIFY(label->width() >= label->sizeHint().width());
     QVERIFY(label->width() != readyWidth);
     QCOMPARE(label->pos(), QPoint(Px(8), Px(8)));
+  }
+
+  void labelHoldsItsWholeTextAsDrawn() {
+    for (const char* caption : {kIdleStatus, kReadingStatus}) {
+      form->Label1->SetCaption(caption);
+      QVERIFY2(InkRight(*label) <= ScreenPixels(*label, label->width()), caption);
+    }
   }
 
   void buttonIsTheFirstStopAndTheDefault() {
@@ -128,20 +160,29 @@ class WindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(window));
     QCOMPARE(window->focusWidget(), button);
     QVERIFY(button->isDefault());
-
-    int clicks = 0;
-    form->Button1->OnClick = [&clicks](TObject*) { ++clicks; };
-    QTest::keyClick(button, Qt::Key_Return);
-    QCOMPARE(clicks, 1);
   }
 
-  void carriesTheProgramIconAndVersion() {
+  // Escape neither presses OK nor closes the window; Enter presses OK.
+  void escapeDoesNothingAndEnterPressesOk() {
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    int dialogs = 0;
+    SetOpenDialogAnswer([&dialogs](const TOpenDialog&) {
+      ++dialogs;
+      return std::nullopt;
+    });
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    QCOMPARE(dialogs, 0);
+    QVERIFY(window->isVisible());
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    QCOMPARE(dialogs, 1);
+  }
+
+  void carriesTheProgramIcon() {
     const QImage icon = window->windowIcon().pixmap(QSize(256, 256)).toImage();
     QCOMPARE(icon.size(), QSize(256, 256));
     QVERIFY(icon.hasAlphaChannel());
     QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);  // a tile with transparent corners
     QCOMPARE(qAlpha(icon.pixel(128, 128)), 255);
-    QCOMPARE(QApplication::applicationVersion(), QString(QUENLARCH_VERSION_TEXT));
   }
 
   // Dragged over the button, as a file manager drags: the drop reaches the form's window.

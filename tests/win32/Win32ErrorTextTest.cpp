@@ -1,41 +1,80 @@
+// The system's wording of errors, and paths in messages, whatever their names hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "classlib/FileIO.h"
 #include "classlib/SysUtils.h"
 #include "classlib/win32/Win32.h"
+#include "tests/TestFiles.h"
 
 namespace {
 
-// The system's own wording, straight from FormatMessageW, as UTF-8.
-std::string SystemText(DWORD code) {
-  wchar_t text[512];
-  const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, text, 512, nullptr);
-  std::string utf8(4 * length, '\0');
-  utf8.resize(::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), utf8.data(),
-                                    static_cast<int>(utf8.size()), nullptr, nullptr));
-  return utf8;
-}
+namespace fs = std::filesystem;
 
+constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+
+// The texts, in English, of Windows and of Wine, which words some of them its own way.
 TEST(SysErrorMessage, IsTheSystemsTextUntrimmed) {
-  for (const DWORD code : {ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION}) {
-    const std::string text = SystemText(code);
-    ASSERT_FALSE(text.empty()) << code;
-    EXPECT_EQ(SysErrorMessage(static_cast<int>(code)), text) << code;
+  const struct {
+    DWORD code;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {ERROR_FILE_NOT_FOUND,
+       {"The system cannot find the file specified.\r\n", "File not found.\r\n"}},
+      {ERROR_ACCESS_DENIED, {"Access is denied.\r\n", "Access denied.\r\n"}},
+      {ERROR_SHARING_VIOLATION,
+       {"The process cannot access the file because it is being used by another process.\r\n",
+        "Sharing violation.\r\n"}},
+  };
+  for (const auto& c : cases) {
+    const std::string text = SysErrorMessage(static_cast<int>(c.code));
+    EXPECT_NE(std::find(c.texts.begin(), c.texts.end(), text), c.texts.end())
+        << c.code << ": \"" << text << "\"";
   }
   EXPECT_EQ(OutOfMemoryErrorCode(), static_cast<int>(ERROR_NOT_ENOUGH_MEMORY));
 }
 
 TEST(StreamErrors, NameTheFileAndEndInTheTrimmedSystemText) {
-  const std::filesystem::path file = L"C:\\Модели\\x.ogf";
-  const std::string text = SystemText(ERROR_ACCESS_DENIED);
-  const std::string trimmed = text.substr(0, text.find_last_not_of(" .\r\n") + 1);
-  ASSERT_LT(trimmed.size(), text.size()) << "the system's text had nothing to trim";
-
-  EXPECT_EQ(EFOpenError(file, text).Message(),
-            "Cannot open file \"C:\\Модели\\x.ogf\". " + trimmed);
-  EXPECT_EQ(EFCreateError(file, text).Message(),
-            "Cannot create file \"C:\\Модели\\x.ogf\". " + trimmed);
+  const fs::path file = L"C:\\Модели\\x.ogf";
+  EXPECT_EQ(EFOpenError(file, "Access is denied.\r\n").Message(),
+            "Cannot open file \"C:\\Модели\\x.ogf\". Access is denied");
+  EXPECT_EQ(EFCreateError(file, "Access is denied.\r\n").Message(),
+            "Cannot create file \"C:\\Модели\\x.ogf\". Access is denied");
   EXPECT_EQ(EWriteError().Message(), "Stream write error");
+}
+
+TEST(PathText, ShowsAnIllFormedNameWithTheReplacementCharacter) {
+  const struct {
+    std::wstring name;
+    std::string text;
+  } cases[] = {
+      {L"Модели\\x.ogf", "Модели\\x.ogf"},
+      {{L'a', wchar_t(0xD83D), wchar_t(0xDE00), L'b'},
+       "a\xF0\x9F\x98\x80"
+       "b"},  // a pair
+      {{L'a', wchar_t(0xD800), L'b'}, std::string("a") + kReplacement + "b"},
+      {{L'a', wchar_t(0xDC00)}, std::string("a") + kReplacement},
+      {{wchar_t(0xDC00), wchar_t(0xD800)}, std::string(kReplacement) + kReplacement},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PathText(c.name), c.text);
+}
+
+class IllFormedNameTest : public TempDirTest {};
+
+// The error about such a file still gives the system's reason for it.
+TEST_F(IllFormedNameTest, AnErrorAboutItStillGivesTheRealCause) {
+  const fs::path file = Dir() / std::wstring{L'x', wchar_t(0xD800), L'.', L'o', L'g', L'f'};
+  try {
+    ReadWholeFile(file);
+    ADD_FAILURE() << "read a file that does not exist";
+  } catch (const EFOpenError& error) {
+    EXPECT_NE(error.Message().find(std::string("x") + kReplacement + ".ogf"), std::string::npos)
+        << error.Message();
+    EXPECT_FALSE(FileErrorReason(error.Message(), "open", file).empty());
+  }
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+#include "classlib/SysUtils.h"
+
+#include "classlib/qt/QtText.h"
+
+std::string AnsiLowerCase(std::string_view text) {
+  return ToUtf8(ToQString(text).toLower());
+}

@@ -1,0 +1,15 @@
+// An error before Qt has started, such as one in the application's own start-up, is still shown,
+// and does not end the program, as a box without Qt would.
+#include <gtest/gtest.h>
+
+#include "classlib/Forms.h"
+
+namespace {
+
+TEST(EarlyError, GoesToTheTerminalBeforeQtHasStarted) {
+  ::testing::internal::CaptureStderr();
+  Application->ShowException(Exception("Start failed"));
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("Start failed."), std::string::npos);
+}
+
+}  // namespace
