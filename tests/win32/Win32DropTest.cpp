@@ -106,7 +106,7 @@ TEST_F(Win32DropTest, WmDropFilesHandsOneFileToTheGuardedHandlerAndIgnoresSevera
 
   // An error that leaves the handler is shown, as one that leaves a click's.
   std::vector<std::string> boxes;
-  SetMessageBoxAnswer([&](const TMessageBox& box) { boxes.push_back(box.Text); });
+  SetMessageBoxAnswer([&](const TMessageBox& box) { boxes.emplace_back(box.Text); });
   form->OnDropFile = [](TObject*, const fs::path&) { throw Exception("Drop failed"); };
   ::SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(DropBlock({kUnicodeFile})), 0);
   Application->ProcessMessages();
