@@ -49,8 +49,9 @@ FileContent ReadWholeFile(const std::filesystem::path& fileName);
 // Reads some bytes into the span and returns how many; 0 at the end of the file.
 using ReadSome = std::function<std::size_t(std::span<char>)>;
 
-// For the platforms' ReadWholeFile: reads until readSome gives 0 and keeps every byte read.
-// sizeHint sizes the first buffer. Raises EFOpenError naming the file when memory runs out.
+// For the platforms' ReadWholeFile: reads until readSome gives 0, or stops short at the size the
+// file reported, and keeps every byte read. sizeHint sizes the first buffer. Raises EFOpenError
+// naming the file when memory runs out.
 FileContent ReadToEnd(const std::filesystem::path& fileName, std::size_t sizeHint,
                       const ReadSome& readSome);
 

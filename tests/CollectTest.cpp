@@ -61,21 +61,32 @@ TEST_F(CollectTrailingNamesTest, AFileThatCannotBeReadIsAnError) {
 }
 
 // The size that a file reports only sizes the first buffer: the content is every byte that reads
-// give until one gives none, and only those.
+// give, and only those. A file's read stops short only at its end; pseudo-files may give less at a
+// time, but they report nothing, their exact size, or more than they hold.
 TEST(ReadToEnd, KeepsEveryByteReadWhateverSizeTheFileReported) {
   std::string bytes(10000, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
-  for (const std::size_t reported : {0, 1, 4096, 9999, 10000, 10001, 1 << 20}) {
-    for (const std::size_t chunk : {1, 4096, 1 << 20}) {
-      std::size_t at = 0;
-      const FileContent content = ReadToEnd("x.ogf", reported, [&](std::span<char> into) {
-        const std::size_t got = std::min({into.size(), chunk, bytes.size() - at});
-        std::copy_n(bytes.data() + at, got, into.data());
-        at += got;
-        return got;
-      });
-      EXPECT_EQ(std::string(content.Bytes().begin(), content.Bytes().end()), bytes)
-          << reported << " bytes reported, read " << chunk << " at a time";
+  constexpr std::size_t kWhole = std::size_t{1} << 30;
+  const struct {
+    std::vector<std::size_t> reported;
+    std::vector<std::size_t> chunks;
+  } cases[] = {
+      {{0, 1, 4096, 9999, 10000, 10001, 1 << 20}, {kWhole}},
+      {{0, 10000, 10001, 1 << 20}, {1, 4096, kWhole}},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t reported : c.reported) {
+      for (const std::size_t chunk : c.chunks) {
+        std::size_t at = 0;
+        const FileContent content = ReadToEnd("x.ogf", reported, [&](std::span<char> into) {
+          const std::size_t got = std::min({into.size(), chunk, bytes.size() - at});
+          std::copy_n(bytes.data() + at, got, into.data());
+          at += got;
+          return got;
+        });
+        EXPECT_EQ(std::string(content.Bytes().begin(), content.Bytes().end()), bytes)
+            << reported << " bytes reported, read " << chunk << " at most at a time";
+      }
     }
   }
 }

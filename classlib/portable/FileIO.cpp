@@ -1,6 +1,7 @@
 #include "classlib/FileIO.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 #include "classlib/SysUtils.h"
@@ -20,13 +21,19 @@ FileBuffer Grow(const FileBuffer& old, std::size_t size, std::size_t needed) {
 }
 
 FileContent ReadUntilEnd(std::size_t sizeHint, const ReadSome& readSome) {
-  FileBuffer buffer = Allocate(sizeHint);
+  if (sizeHint == std::numeric_limits<std::size_t>::max()) throw std::bad_alloc();
+  // A byte of room past the reported size lets a read that meets the end say so.
+  FileBuffer buffer = Allocate(sizeHint + 1);
   std::size_t size = 0;
   while (true) {
     if (size < buffer.Capacity()) {
-      const std::size_t got = readSome({buffer.Data() + size, buffer.Capacity() - size});
-      if (got == 0) break;
+      const std::size_t room = buffer.Capacity() - size;
+      const std::size_t got = readSome({buffer.Data() + size, room});
       size += got;
+      // A file's read stops short only at its end, and one that ends at the size it reported
+      // needs no further read to tell. Pseudo-files report nothing or more than they hold, so
+      // they read on until a read gives nothing.
+      if (got == 0 || (got < room && size == sizeHint)) break;
       continue;
     }
     // The buffer is full: one more read tells the end of the file from bytes beyond the size

@@ -30,13 +30,10 @@ ssize_t ReadOnce(int fd, std::span<char> into) {
 
 FileContent ReadWholeFile(const std::filesystem::path& fileName) {
   const auto fail = [&](int code) { return EFOpenError(fileName, SysErrorMessage(code)); };
-  // A device may act on a mere open (a serial line raises its modem lines), so only a regular
-  // file is opened. The open cannot block on a FIFO put in its place since, and fstat refuses it.
-  struct stat status {};
-  if (::stat(fileName.c_str(), &status) != 0) throw fail(errno);
-  if (const int refusal = RefusalOf(status)) throw fail(refusal);
+  // Non-blocking, so that a FIFO or a device cannot hold the open; fstat then refuses them.
   const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!file.Valid()) throw fail(errno);
+  struct stat status {};
   if (::fstat(file.Get(), &status) != 0) throw fail(errno);
   if (const int refusal = RefusalOf(status)) throw fail(refusal);
   return ReadToEnd(fileName, static_cast<std::size_t>(status.st_size), [&](std::span<char> into) {
