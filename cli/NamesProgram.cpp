@@ -1,5 +1,4 @@
 // quenlarch-names: prints the trailing names of each file named on the command line.
-#include <new>
 #include <string>
 #include <string_view>
 
@@ -67,10 +66,8 @@ class NamesPrinter {
     try {
       CollectTrailingNames(path, names);
       return true;
-    } catch (const Exception& error) {
+    } catch (const Exception& error) {  // out of memory included
       Report(error);
-    } catch (const std::bad_alloc&) {  // a file of very many names
-      Report(EFOpenError(path, SysErrorMessage(OutOfMemoryErrorCode())));
     }
     return false;
   }

@@ -10,6 +10,11 @@
 const std::filesystem::path::value_type PathDelim = '/';
 const std::filesystem::path::value_type* const DirectoryDelimiters = "/";
 
+// Names are the system's bytes, which messages show as they stand.
+std::string PathText(const std::filesystem::path& path) {
+  return path.native();
+}
+
 std::string SysErrorMessage(int code) {
   return std::strerror(code);
 }

@@ -22,6 +22,11 @@ std::string Narrow(std::wstring_view wide) {
   return utf8;
 }
 
+// The conversion puts the replacement character for a lone surrogate, which names may hold.
+std::string PathText(const std::filesystem::path& path) {
+  return Narrow(path.native());
+}
+
 std::string AnsiLowerCase(std::string_view text) {
   std::wstring wide = Widen(text);
   ::CharLowerBuffW(wide.data(), static_cast<DWORD>(wide.size()));
