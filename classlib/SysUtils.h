@@ -46,6 +46,11 @@ class EFCreateError : public EStreamError {
 class EFOpenError : public EStreamError {
  public:
   EFOpenError(const std::filesystem::path& file, std::string_view systemText);
+  // The system's wording of the cause, trimmed, for messages that name the file their own way.
+  const std::string& Reason() const noexcept { return reason_; }
+
+ private:
+  std::string reason_;
 };
 
 // Writing failed after the file was created.

@@ -18,7 +18,7 @@ bool EndsInOgf(const fs::path& path) {
 }
 
 // Takes one folder's .ogf files into found and its own subfolders into pending.
-void ListFolder(const fs::path& folder, std::vector<std::string>& found,
+void ListFolder(const fs::path& folder, std::vector<fs::path>& found,
                 std::vector<fs::path>& pending, const ErrorHandler& onError) {
   std::error_code error;
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
@@ -27,7 +27,7 @@ void ListFolder(const fs::path& folder, std::vector<std::string>& found,
     if (entry->is_directory(gone) && !entry->is_symlink(gone)) {
       pending.push_back(entry->path());
     } else if (EndsInOgf(entry->path()) && entry->is_regular_file(gone)) {
-      found.push_back(PathText(entry->path()));
+      found.push_back(entry->path());
     }
   }
   if (error) onError(EFOpenError(folder, error.message()));
@@ -35,14 +35,16 @@ void ListFolder(const fs::path& folder, std::vector<std::string>& found,
 
 }  // namespace
 
-std::vector<std::string> FindOgfFiles(const fs::path& folder, const ErrorHandler& onError) {
-  std::vector<std::string> found;
+std::vector<fs::path> FindOgfFiles(const fs::path& folder, const ErrorHandler& onError) {
+  std::vector<fs::path> found;
   std::vector<fs::path> pending{folder};
   while (!pending.empty()) {
     const fs::path next = std::move(pending.back());
     pending.pop_back();
     ListFolder(next, found, pending, onError);
   }
-  std::sort(found.begin(), found.end());  // std::string compares its bytes as unsigned
+  // std::string compares its bytes as unsigned.
+  std::sort(found.begin(), found.end(),
+            [](const fs::path& a, const fs::path& b) { return PathText(a) < PathText(b); });
   return found;
 }

@@ -3,17 +3,16 @@
 
 #include <filesystem>
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "classlib/SysUtils.h"
 
 using ErrorHandler = std::function<void(const Exception&)>;
 
-// The regular files at any depth under the folder whose names end in ".ogf" in any letter case,
-// as their paths are shown: UTF-8, the folder as given joined with what the walk found. They are
-// sorted byte by byte, and kept as text alone, so that many thousands take little memory.
+// The regular files at any depth under the folder whose names end in ".ogf" in any letter case:
+// the folder as given joined with what the walk found, in the system's own form. They are sorted
+// by their shown text, byte by byte.
 // Symlinked folders are not entered; symlinks to files are taken. A folder that cannot be listed
 // is handed to onError and the walk goes on.
-std::vector<std::string> FindOgfFiles(const std::filesystem::path& folder,
+std::vector<std::filesystem::path> FindOgfFiles(const std::filesystem::path& folder,
                                       const ErrorHandler& onError);

@@ -39,8 +39,8 @@ class NamesPrinter {
     std::error_code notFolder;
     if (recursive_ && fs::is_directory(argument.path, notFolder)) {
       const auto report = [this](const Exception& error) { Report(error); };
-      for (const std::string& file : FindOgfFiles(argument.path, report))
-        PrintFile(file, fs::path(std::u8string(file.begin(), file.end())));
+      for (const fs::path& file : FindOgfFiles(argument.path, report))
+        PrintFile(PathText(file), file);
     } else {
       PrintFile(argument.text, argument.path);
     }

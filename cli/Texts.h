@@ -1,7 +1,7 @@
 // The console program's fixed texts, each in one place.
 #pragma once
 
-#include "app/version.h"
+#include "Version.h"
 
 inline constexpr char kProgramName[] = "quenlarch-names";
 inline constexpr char kUsage[] = "Usage: quenlarch-names [-0] [-r] FILE...";

@@ -4,27 +4,7 @@
 
 #include "classlib/FileIO.h"
 #include "classlib/SysUtils.h"
-
-namespace {
-
-// Looks at the free memory once per step of names taken, so that a file of very many names ends
-// in a clear error rather than in the system ending the program once its memory runs out.
-class MemoryPace {
- public:
-  void Took(const TStringList& names, std::size_t nameSize) {
-    sinceLook_ += sizeof(std::string) + nameSize;
-    if (sinceLook_ < kStep) return;
-    sinceLook_ = 0;
-    // Room for the next step, and for the list's array to double as it grows.
-    CheckMemoryFor(kStep + 2 * names.Count() * sizeof(std::string));
-  }
-
- private:
-  static constexpr std::size_t kStep = std::size_t{64} << 20;
-  std::size_t sinceLook_ = 0;
-};
-
-}  // namespace
+#include "names/MemoryPace.h"
 
 void ScanTrailingNames(std::span<const char> content, TStringList& names) {
   if (content.size() < 2) return;
@@ -46,5 +26,18 @@ void CollectTrailingNames(const std::filesystem::path& inputPath, TStringList& n
     ScanTrailingNames(content.Bytes(), names);
   } catch (const std::bad_alloc&) {
     throw EFOpenError(inputPath, SysErrorMessage(OutOfMemoryErrorCode()));
+  }
+}
+
+void CollectTrailingNamesOfFiles(std::span<const std::filesystem::path> files,
+                                 const FileNamesReport& report) {
+  for (std::size_t index = 0; index < files.size(); ++index) {
+    FileNames result;
+    try {
+      CollectTrailingNames(files[index], result.names);
+    } catch (const EFOpenError& error) {
+      result.error = error;
+    }
+    report(index, result);
   }
 }

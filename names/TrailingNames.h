@@ -1,10 +1,14 @@
 // Finds the block of names that closes a file.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <span>
 
 #include "classlib/Classes.h"
+#include "classlib/SysUtils.h"
 
 // Walks the content backwards from its end and appends every name that a zero byte precedes,
 // last name first, until it meets an empty name. The last byte never starts a name. Raises
@@ -14,3 +18,15 @@ void ScanTrailingNames(std::span<const char> content, TStringList& names);
 // Reads the whole file and appends the names of its trailing block. Raises EFOpenError when the
 // file cannot be opened or read, or when memory runs out.
 void CollectTrailingNames(const std::filesystem::path& inputPath, TStringList& names);
+
+// What reading one of many files gave: its names, or the error that stopped the reading.
+struct FileNames {
+  TStringList names;
+  std::optional<EFOpenError> error;
+};
+using FileNamesReport = std::function<void(std::size_t index, FileNames& result)>;
+
+// For quenlarch-names: collects the names of each file and hands them, or the file's error, to
+// report, one file after another in the order given.
+void CollectTrailingNamesOfFiles(std::span<const std::filesystem::path> files,
+                                 const FileNamesReport& report);

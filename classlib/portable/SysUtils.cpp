@@ -18,7 +18,8 @@ EFCreateError::EFCreateError(const std::filesystem::path& file, std::string_view
     : EStreamError(FormatText(SFCreateErrorEx, {PathText(file), TrimSystemText(systemText)})) {}
 
 EFOpenError::EFOpenError(const std::filesystem::path& file, std::string_view systemText)
-    : EStreamError(FormatText(SFOpenErrorEx, {PathText(file), TrimSystemText(systemText)})) {}
+    : EStreamError(FormatText(SFOpenErrorEx, {PathText(file), TrimSystemText(systemText)})),
+      reason_(TrimSystemText(systemText)) {}
 
 EWriteError::EWriteError() : EStreamError(SWriteError) {}
 

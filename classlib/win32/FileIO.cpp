@@ -7,6 +7,7 @@
 
 #include "classlib/SysUtils.h"
 #include "classlib/win32/Handles.h"
+#include "classlib/win32/InputFile.h"
 #include "classlib/win32/Win32.h"
 
 namespace {
@@ -34,11 +35,7 @@ FileBuffer::~FileBuffer() {
 
 FileContent ReadWholeFile(const std::filesystem::path& fileName) {
   const auto fail = [&](DWORD code) { return EFOpenError(fileName, SysErrorMessage(code)); };
-  // Others may go on reading, writing or even deleting the file while it is read.
-  const UniqueHandle file = OwnFile(::CreateFileW(
-      fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-      nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!file) throw fail(::GetLastError());
+  const UniqueHandle file = OpenInputFile(fileName);
   return ReadToEnd(fileName, SizeOf(file.get(), fileName), [&](std::span<char> into) {
     DWORD got = 0;
     const auto chunk = static_cast<DWORD>(std::min(into.size(), kMaxChunk));

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/version.h"
+#include "Version.h"
 #include "classlib/Console.h"
 #include "tests/TestFiles.h"
 

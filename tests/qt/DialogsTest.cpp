@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "app/Unit1.h"
-#include "app/version.h"
+#include "Version.h"
 #include "classlib/Entry.h"
 #include "classlib/qt/QtText.h"
 #include "tests/qt/QtTestSupport.h"

@@ -1,0 +1,29 @@
+#include "classlib/posix/InputFile.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+#include "classlib/SysUtils.h"
+
+namespace {
+
+// Why a file is not read, or 0 for a regular file, the only kind that is.
+int RefusalOf(const struct stat& status) {
+  if (S_ISREG(status.st_mode)) return 0;
+  return S_ISDIR(status.st_mode) ? EISDIR : ENOTSUP;
+}
+
+}  // namespace
+
+InputFile OpenInputFile(const std::filesystem::path& fileName) {
+  const auto fail = [&](int code) { return EFOpenError(fileName, SysErrorMessage(code)); };
+  InputFile file;
+  // Non-blocking, so that a FIFO or a device cannot hold the open; fstat then refuses them.
+  file.descriptor =
+      FileDescriptor(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file.descriptor.Valid()) throw fail(errno);
+  if (::fstat(file.descriptor.Get(), &file.status) != 0) throw fail(errno);
+  if (const int refusal = RefusalOf(file.status)) throw fail(refusal);
+  return file;
+}
