@@ -1,7 +1,7 @@
 #include "app/Main.h"
 
-#include "app/Unit1.h"
 #include "Version.h"
+#include "app/Unit1.h"
 #include "classlib/Entry.h"
 
 namespace {

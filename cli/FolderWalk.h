@@ -15,4 +15,4 @@ using ErrorHandler = std::function<void(const Exception&)>;
 // Symlinked folders are not entered; symlinks to files are taken. A folder that cannot be listed
 // is handed to onError and the walk goes on.
 std::vector<std::filesystem::path> FindOgfFiles(const std::filesystem::path& folder,
-                                      const ErrorHandler& onError);
+                                                const ErrorHandler& onError);

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "app/Unit1.h"
 #include "Version.h"
+#include "app/Unit1.h"
 #include "classlib/Entry.h"
 #include "classlib/qt/QtText.h"
 #include "tests/qt/QtTestSupport.h"
