@@ -1,23 +1,15 @@
 #include "names/TrailingNames.h"
 
+#include <map>
 #include <new>
 
 #include "classlib/FileIO.h"
+#include "classlib/ReadFromEnd.h"
 #include "classlib/SysUtils.h"
-#include "names/MemoryPace.h"
+#include "names/BackwardScanner.h"
 
 void ScanTrailingNames(std::span<const char> content, TStringList& names) {
-  if (content.size() < 2) return;
-  MemoryPace pace;
-  // nameEnd is the first zero after the current position, or the end of the content.
-  std::size_t nameEnd = content.back() == '\0' ? content.size() - 1 : content.size();
-  for (std::size_t n = content.size() - 1; n-- > 0;) {
-    if (content[n] != '\0') continue;
-    if (n + 1 == nameEnd) return;  // an empty name closes the block
-    names.Add(std::string(content.data() + n + 1, content.data() + nameEnd));
-    pace.Took(names, nameEnd - n - 1);
-    nameEnd = n;
-  }
+  BackwardScanner(names).Take(content, true);
 }
 
 void CollectTrailingNames(const std::filesystem::path& inputPath, TStringList& names) {
@@ -29,15 +21,43 @@ void CollectTrailingNames(const std::filesystem::path& inputPath, TStringList& n
   }
 }
 
+namespace {
+
+// Scans each file as its bytes come from its end, and reports its names once its reading ends.
+class NamesOfFiles : public FromEndConsumer {
+ public:
+  explicit NamesOfFiles(const FileNamesReport& report) : report_(report) {}
+
+  bool Take(std::size_t index, std::span<const char> bytes, bool atStart) override {
+    return reading_.try_emplace(index).first->second.scanner.Take(bytes, atStart);
+  }
+
+  void Ended(std::size_t index, const EFOpenError* error) override {
+    const auto node = reading_.extract(index);
+    FileNames result;
+    if (error) {
+      result.error = *error;
+    } else if (!node.empty()) {
+      result.names = std::move(node.mapped().names);
+    }
+    report_(index, result);
+  }
+
+ private:
+  struct Reading {
+    TStringList names;
+    BackwardScanner scanner{names};
+  };
+
+  const FileNamesReport& report_;
+  // The files whose bytes have come but whose reading has not ended yet.
+  std::map<std::size_t, Reading> reading_;
+};
+
+}  // namespace
+
 void CollectTrailingNamesOfFiles(std::span<const std::filesystem::path> files,
                                  const FileNamesReport& report) {
-  for (std::size_t index = 0; index < files.size(); ++index) {
-    FileNames result;
-    try {
-      CollectTrailingNames(files[index], result.names);
-    } catch (const EFOpenError& error) {
-      result.error = error;
-    }
-    report(index, result);
-  }
+  NamesOfFiles names(report);
+  ReadFilesFromEnd(files, names);
 }

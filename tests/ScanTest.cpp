@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "names/BackwardScanner.h"
 #include "names/TrailingNames.h"
 #include "tests/ReferenceScan.h"
 #include "tests/TestFiles.h"
@@ -14,14 +15,29 @@ std::vector<std::string> Scan(const std::string& content) {
   return Strings(names);
 }
 
+// Feeds the content from its end in chunks of the sizes given, the last size repeating, until the
+// scanner wants no more.
+std::vector<std::string> ScanInChunks(std::string_view content, std::vector<std::size_t> sizes) {
+  TStringList names;
+  BackwardScanner scanner(names);
+  std::size_t end = content.size();
+  for (std::size_t i = 0;; ++i) {
+    const std::size_t size = std::min(sizes[std::min(i, sizes.size() - 1)], end);
+    end -= size;
+    if (!scanner.Take(content.substr(end, size), end == 0)) break;
+    if (end == 0) ADD_FAILURE() << "wants bytes before the start";
+  }
+  return Strings(names);
+}
+
 struct ScanCase {
   const char* what;
   std::string content;
   std::vector<std::string> names;
 };
 
-TEST(ScanTrailingNames, FindsTheTrailingBlockLastNameFirst) {
-  const std::vector<ScanCase> cases = {
+std::vector<ScanCase> ScanCases() {
+  return {
       {"empty file", "", {}},
       {"one byte", Bytes({0}), {}},
       {"ends in a pair of zeros", Bytes({0, 0x61, 0, 0}), {}},
@@ -37,8 +53,42 @@ TEST(ScanTrailingNames, FindsTheTrailingBlockLastNameFirst) {
       {"high bytes as they stand", Bytes({0, 0x80, 0xFF, 0xC3, 0}), {Bytes({0x80, 0xFF, 0xC3})}},
       {"last byte alone is no name", Bytes({0x61, 0, 0x62}), {"b"}},
       {"zero first", Bytes({0, 0x62}), {"b"}},
+      {"two zeros", Bytes({0, 0}), {}},
+      {"two bytes, name byte then zero", Bytes({0x61, 0}), {}},
+      {"two bytes, no zero", Bytes({0x61, 0x62}), {}},
+      {"a name at offset 1", Bytes({0, 0x61, 0x62, 0, 0x63}), {"c", "ab"}},
+      {"a run at offset 0 is no name", Bytes({0x61, 0x62, 0, 0x63, 0}), {"c"}},
+      {"no closing pair runs to the start",
+       Bytes({0x61, 0, 0x62, 0x62, 0, 0x63, 0, 0x64}),
+       {"d", "c", "bb"}},
   };
-  for (const ScanCase& c : cases) EXPECT_EQ(Scan(c.content), c.names) << c.what;
+}
+
+TEST(ScanTrailingNames, FindsTheTrailingBlockLastNameFirst) {
+  for (const ScanCase& c : ScanCases()) EXPECT_EQ(Scan(c.content), c.names) << c.what;
+}
+
+// However the content is cut, names across the cuts included, the names are the same.
+TEST(BackwardScanner, GivesTheSameNamesInChunksOfAnySize) {
+  const std::string longName(100, 'n');
+  std::vector<ScanCase> cases = ScanCases();
+  cases.push_back({"a long name", Bytes({0, 0}) + longName + Bytes({0, 0x61, 0}), {"a", longName}});
+  for (const ScanCase& c : cases) {
+    for (std::size_t size = 1; size <= c.content.size(); ++size)
+      EXPECT_EQ(ScanInChunks(c.content, {size}), c.names) << c.what << ", chunks of " << size;
+    EXPECT_EQ(ScanInChunks(c.content, {0, 1, 0, 3}), c.names) << c.what << ", empty chunks";
+  }
+}
+
+// Once the pair of zeros is met, nothing before it is asked for.
+TEST(BackwardScanner, WantsNothingBeforeTheClosingPair) {
+  const std::string content = Bytes({0x61, 0, 0x62, 0, 0, 0x63, 0, 0x64, 0});
+  TStringList names;
+  BackwardScanner scanner(names);
+  std::size_t end = content.size();
+  while (scanner.Take({&content[end - 1], 1}, end == 1)) --end;
+  EXPECT_EQ(content.substr(end - 1), Bytes({0, 0, 0x63, 0, 0x64, 0}));
+  EXPECT_EQ(Strings(names), (std::vector<std::string>{"d", "c"}));
 }
 
 TEST(ScanTrailingNames, AppendsAfterWhatTheListHolds) {
@@ -57,7 +107,10 @@ TEST(ScanTrailingNames, AgreesWithTheReferenceOnRandomContent) {
   for (int round = 0; round < 20000; ++round) {
     std::string content(length(random), '\0');
     for (char& c : content) c = alphabet[pick(random)];
-    ASSERT_EQ(Scan(content), ReferenceTrailingNames(content)) << testing::PrintToString(content);
+    const std::vector<std::string> expected = ReferenceTrailingNames(content);
+    ASSERT_EQ(Scan(content), expected) << testing::PrintToString(content);
+    ASSERT_EQ(ScanInChunks(content, {1 + content.size() % 3, 2}), expected)
+        << testing::PrintToString(content);
   }
 }
 

@@ -18,6 +18,8 @@ class FileDescriptor {
 
   int Get() const { return fd_; }
   bool Valid() const { return fd_ >= 0; }
+  // Hands the descriptor over to whatever closes it instead.
+  int Release() { return std::exchange(fd_, -1); }
   // Closes now and reports whether the close succeeded.
   bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
   void Reset() {

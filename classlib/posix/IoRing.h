@@ -1,0 +1,37 @@
+// An io_uring of the program's own: calls queued, handed to the kernel together, their results.
+#pragma once
+
+#include <liburing.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class IoRing {
+ public:
+  // A ring for up to entries calls at a time. Nothing where the kernel has no io_uring (ENOSYS,
+  // an old kernel), refuses it (EPERM under a seccomp filter or by the system's setting), or lacks
+  // a call that reading files needs.
+  static std::unique_ptr<IoRing> Open(unsigned entries);
+  ~IoRing();
+  IoRing(const IoRing&) = delete;
+  IoRing& operator=(const IoRing&) = delete;
+
+  // The entry for one more call, whose result comes back with the tag. No more than the ring's
+  // entries may wait between two calls of Run.
+  io_uring_sqe* Queue(std::uint64_t tag);
+  // Hands the queued calls to the kernel and gives each result, a count or -errno, to onResult as
+  // it comes, and returns how many there were. Raises std::system_error when the kernel takes no
+  // calls at all.
+  unsigned Run(const std::function<void(std::uint64_t tag, int result)>& onResult);
+
+ private:
+  IoRing() = default;
+
+  io_uring ring_{};
+  unsigned queued_ = 0;
+};
+
+// Test seam: while not 0, setting a ring up fails with this error, as it does where the kernel
+// has no io_uring or a filter refuses it.
+void SetIoRingRefusal(int error);
