@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+#include "classlib/ReadFromEnd.h"
+#include "classlib/SysUtils.h"
+#include "names/BackwardScanner.h"
+#include "names/TrailingNames.h"
+#include "tests/TestFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kKiB = 1024;
+
+// What the reading of each file gave the consumer.
+struct FileRecord {
+  std::vector<std::string> chunks;  // last bytes first
+  bool tookStart = false;
+  std::optional<std::string> error;
+};
+
+// Takes every byte offered, unless told when to stop, and records it all.
+class Recorder : public FromEndConsumer {
+ public:
+  explicit Recorder(std::size_t files) : files_(files) {}
+
+  bool Take(std::size_t index, std::span<const char> bytes, bool atStart) override {
+    files_.at(index).chunks.emplace_back(bytes.begin(), bytes.end());
+    files_.at(index).tookStart = atStart;
+    return !onTake || onTake(index, bytes, atStart);
+  }
+  void Ended(std::size_t index, const EFOpenError* error) override {
+    endOrder.push_back(index);
+    if (error) files_.at(index).error = error->Message();
+  }
+
+  // The bytes taken of the file, in the file's order.
+  std::string Content(std::size_t index) const {
+    std::string content;
+    for (const std::string& chunk : files_.at(index).chunks) content.insert(0, chunk);
+    return content;
+  }
+  const FileRecord& File(std::size_t index) const { return files_.at(index); }
+
+  std::function<bool(std::size_t index, std::span<const char> bytes, bool atStart)> onTake;
+  std::vector<std::size_t> endOrder;
+
+ private:
+  std::vector<FileRecord> files_;
+};
+
+class ReadFromEndTest : public TempDirTest {
+ protected:
+  fs::path Write(const std::string& name, const std::string& content) {
+    WriteBytes(Dir() / name, content);
+    return Dir() / name;
+  }
+};
+
+std::vector<std::string> WholeScan(const std::string& content) {
+  TStringList names;
+  ScanTrailingNames(content, names);
+  return Strings(names);
+}
+
+// Reading from the end finds what the scan of the whole file finds, whatever falls on the edges
+// of the chunks.
+TEST_F(ReadFromEndTest, GivesTheNamesOfTheWholeFileScan) {
+  std::string acrossTheFirstChunk = Bytes({0, 0}) + std::string(1000, 'n') + Bytes({0});
+  acrossTheFirstChunk += std::string(64 * kKiB - 500, 't');
+  std::string noClosingPair;
+  while (noClosingPair.size() < 300 * kKiB) noClosingPair += Bytes({'a', 'b', 'c', 0});
+  const std::vector<std::string> contents = {
+      "",
+      Bytes({0}),
+      Bytes({0x61}),
+      Bytes({0, 0x61}),
+      Bytes({0x61, 0}),
+      Bytes({0, 0}),
+      Bytes({0, 0x61, 0, 0x62}),
+      Bytes({0x61, 0, 0x62, 0}),
+      acrossTheFirstChunk,
+      noClosingPair,
+      std::string(200 * kKiB, 'x') + Bytes({0, 0, 0x61, 0}),
+  };
+  std::vector<fs::path> files;
+  for (std::size_t i = 0; i < contents.size(); ++i)
+    files.push_back(Write("f" + std::to_string(i) + ".ogf", contents[i]));
+  std::vector<std::size_t> reported;
+  CollectTrailingNamesOfFiles(files, [&](std::size_t index, FileNames& result) {
+    reported.push_back(index);
+    EXPECT_FALSE(result.error) << result.error->Message();
+    EXPECT_EQ(Strings(result.names), WholeScan(contents.at(index))) << "file " << index;
+  });
+  EXPECT_EQ(reported.size(), contents.size());
+  EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+}
+
+// A large file with a small block: only its end is read.
+TEST_F(ReadFromEndTest, ReadsNothingBeforeTheBlock) {
+  const std::string content = std::string(4 << 20, 'x') + Bytes({0, 0, 0x61, 0, 0x62, 0});
+  const std::vector<fs::path> files = {Write("big.ogf", content)};
+  TStringList names;
+  BackwardScanner scanner(names);
+  Recorder recorder(files.size());
+  recorder.onTake = [&](std::size_t, std::span<const char> bytes, bool atStart) {
+    return scanner.Take(bytes, atStart);
+  };
+  ReadFilesFromEnd(files, recorder);
+  EXPECT_EQ(Strings(names), (std::vector<std::string>{"b", "a"}));
+  EXPECT_LE(recorder.Content(0).size(), 64 * kKiB);
+  EXPECT_EQ(recorder.Content(0), content.substr(content.size() - recorder.Content(0).size()));
+}
+
+// The size is taken once, at the open: what is written past it later is not read.
+TEST_F(ReadFromEndTest, AFileThatGrowsWhileReadIsReadToItsFormerEnd) {
+  const std::string content = std::string(300 * kKiB, 'x');  // no zero: wanted to its start
+  const std::vector<fs::path> files = {Write("growing.ogf", content)};
+  Recorder recorder(files.size());
+  recorder.onTake = [&](std::size_t, std::span<const char>, bool) {
+    std::ofstream(files[0], std::ios::binary | std::ios::app) << std::string(100 * kKiB, 'g');
+    return true;
+  };
+  ReadFilesFromEnd(files, recorder);
+  EXPECT_EQ(recorder.Content(0), content);
+  EXPECT_TRUE(recorder.File(0).tookStart);
+  EXPECT_FALSE(recorder.File(0).error);
+}
+
+// A read that ends short ends the file: once the file shrinks below the bytes taken, no more come,
+// and it is no error.
+TEST_F(ReadFromEndTest, AFileThatShrinksWhileReadEndsAtTheShortRead) {
+  const std::string content = std::string(300 * kKiB, 'x');
+  const std::vector<fs::path> files = {Write("shrinking.ogf", content)};
+  Recorder recorder(files.size());
+  recorder.onTake = [&](std::size_t, std::span<const char>, bool) {
+    fs::resize_file(files[0], 1000);
+    return true;
+  };
+  ReadFilesFromEnd(files, recorder);
+  EXPECT_EQ(recorder.File(0).chunks.size(), 1u);
+  EXPECT_FALSE(recorder.File(0).tookStart);
+  EXPECT_FALSE(recorder.File(0).error);
+  EXPECT_EQ(recorder.endOrder, std::vector<std::size_t>{0});
+}
+
+// Files that cannot be read give the errors of the whole-file read, each in its place.
+TEST_F(ReadFromEndTest, EachFileEndsInItsOrderWithTheWholeReadsError) {
+  const std::vector<fs::path> files = {Write("a.ogf", Bytes({0, 0x61})), Dir() / "missing.ogf",
+                                       Dir(), Write("b.ogf", Bytes({0, 0x62})),
+                                       Dir() / "no-folder" / "c.ogf"};
+  std::vector<std::size_t> reported;
+  CollectTrailingNamesOfFiles(files, [&](std::size_t index, FileNames& result) {
+    reported.push_back(index);
+    std::optional<std::string> wholeError;
+    TStringList wholeNames;
+    try {
+      CollectTrailingNames(files[index], wholeNames);
+    } catch (const EFOpenError& error) {
+      wholeError = error.Message();
+    }
+    EXPECT_EQ(Strings(result.names), Strings(wholeNames)) << files[index];
+    ASSERT_EQ(result.error.has_value(), wholeError.has_value()) << files[index];
+    if (wholeError) {
+      EXPECT_EQ(result.error->Message(), *wholeError);
+    }
+  });
+  EXPECT_EQ(reported, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+}
+
+}  // namespace
