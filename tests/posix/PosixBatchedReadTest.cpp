@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <fstream>
+
+#include "classlib/posix/IoRing.h"
+#include "names/TrailingNames.h"
+#include "tests/TestFiles.h"
+#include "tests/posix/PosixTests.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each file's names, or its error message, as one line each.
+std::vector<std::string> Outcomes(std::span<const fs::path> files) {
+  std::vector<std::string> outcomes;
+  CollectTrailingNamesOfFiles(files, [&](std::size_t index, FileNames& result) {
+    std::string line = std::to_string(index) + ":";
+    if (result.error) line += " error " + result.error->Message();
+    for (const std::string& name : result.names) line += " " + name;
+    outcomes.push_back(line);
+  });
+  return outcomes;
+}
+
+// Where io_uring is missing or refused, plain calls give the same.
+class RingRefused {
+ public:
+  explicit RingRefused(int error) { SetIoRingRefusal(error); }
+  ~RingRefused() { SetIoRingRefusal(0); }
+  RingRefused(const RingRefused&) = delete;
+  RingRefused& operator=(const RingRefused&) = delete;
+};
+
+// From now on the kernel answers every io_uring_setup of this process with the error, as a
+// container's seccomp filter does.
+void FilterRingSetup(int error) {
+  sock_filter rules[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_io_uring_setup, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K,
+               SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog filter{static_cast<unsigned short>(std::size(rules)), rules};
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+      ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
+    throw Unavailable{"no seccomp filter"};
+}
+
+class PosixBatchedReadTest : public TempDirTest {
+ protected:
+  // Files of every kind that the walk or the command line can name, more than one batch holds.
+  std::vector<fs::path> FilesOfEveryKind() {
+    const fs::path fifo = Dir() / "fifo.ogf";
+    EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string manyNames(2, '\0');
+    for (int i = 0; i < 100000; ++i) manyNames += "name" + std::to_string(i) + '\0';
+    std::vector<fs::path> files = {fifo,  "/dev/null",           "/proc/version",
+                                   Dir(), Dir() / "missing.ogf", Dir() / "missing" / "x.ogf"};
+    WriteBytes(Dir() / "many.ogf", manyNames);
+    files.push_back(Dir() / "many.ogf");
+    for (int i = 0; i < 150; ++i) {
+      files.push_back(Dir() / ("small" + std::to_string(i) + ".ogf"));
+      WriteBytes(files.back(),
+                 std::string(i * 37, 'x') + Bytes({0, 0, 'n', 0}) + std::to_string(i));
+    }
+    return files;
+  }
+};
+
+TEST_F(PosixBatchedReadTest, PlainCallsGiveWhatTheBatchGives) {
+  const std::vector<fs::path> files = FilesOfEveryKind();
+  const std::vector<std::string> batched = Outcomes(files);
+  ASSERT_EQ(batched.size(), files.size());
+  EXPECT_EQ(batched[3],
+            "3: error Cannot open file \"" + PathText(Dir()) + "\". " + ReasonOf(EISDIR));
+  EXPECT_EQ(batched[6].substr(0, 19), "6: name99999 name99");
+  for (const int refusal : {ENOSYS, EPERM}) {
+    const RingRefused refused(refusal);
+    EXPECT_EQ(Outcomes(files), batched) << ReasonOf(refusal);
+  }
+}
+
+// The same where the kernel itself refuses io_uring.
+TEST_F(PosixBatchedReadTest, AFilterThatRefusesTheRingLeavesThePlainCalls) {
+  const std::vector<fs::path> files = FilesOfEveryKind();
+  const std::vector<std::string> batched = Outcomes(files);
+  for (const int refusal : {ENOSYS, EPERM}) {
+    const std::string outcome = ErrorInChild([&] {
+      FilterRingSetup(refusal);
+      if (Outcomes(files) != batched) throw Exception("plain calls gave other outcomes");
+    });
+    if (outcome.starts_with(kUnavailable)) GTEST_SKIP() << outcome;
+    EXPECT_EQ(outcome, kNoError) << ReasonOf(refusal);
+  }
+}
+
+// A file far larger than the memory allowed, with a small block: its end is all that is read.
+TEST_F(PosixBatchedReadTest, MemoryGrowsWithTheBlockNotTheFile) {
+  if (kAddressSanitizer) {
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+  }
+  const fs::path huge = Dir() / "huge.ogf";
+  const std::string block = Bytes({0, 0, 'a', 0, 'b', 0});
+  WriteBytes(huge, "");
+  fs::resize_file(huge, (std::uintmax_t{4} << 30) - block.size());  // sparse: takes no disk space
+  std::ofstream(huge, std::ios::binary | std::ios::app) << block;
+  const std::vector<fs::path> files = {huge};
+  for (const int refusal : {0, EPERM}) {
+    const std::string outcome = ErrorInChild([&] {
+      const RingRefused refused(refusal);
+      LimitMappedMemory(std::size_t{64} << 20);
+      if (Outcomes(files) != std::vector<std::string>{"0: b a"})
+        throw Exception("not the names: " + Outcomes(files).at(0));
+    });
+    EXPECT_EQ(outcome, kNoError) << (refusal ? "plain calls" : "batched");
+  }
+}
+
+}  // namespace
