@@ -1,0 +1,52 @@
+// Checks the scanner fed in chunks, of sizes that the fuzzer picks, against the whole-buffer scan.
+// The first byte says how many sizes follow; the sizes repeat until the content is taken.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "names/BackwardScanner.h"
+#include "names/TrailingNames.h"
+
+namespace {
+
+std::vector<std::string> ScanWhole(std::string_view content) {
+  TStringList names;
+  ScanTrailingNames(content, names);
+  return {names.begin(), names.end()};
+}
+
+std::vector<std::string> ScanInChunks(std::string_view content,
+                                      const std::vector<std::size_t>& sizes) {
+  TStringList names;
+  BackwardScanner scanner(names);
+  std::size_t end = content.size();
+  for (std::size_t i = 0;; ++i) {
+    const std::size_t size = std::min(sizes[i % sizes.size()], end);
+    end -= size;
+    if (!scanner.Take(content.substr(end, size), end == 0)) break;
+    if (end == 0) {
+      std::fputs("the scanner wants bytes before the start\n", stderr);
+      std::abort();
+    }
+  }
+  return {names.begin(), names.end()};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t count = std::min<std::size_t>(data[0] % 8 + 1, size - 1);
+  std::vector<std::size_t> sizes(data + 1, data + 1 + count);
+  // Empty chunks are fine, but some chunk must move the scan on.
+  if (std::all_of(sizes.begin(), sizes.end(), [](std::size_t s) { return s == 0; })) sizes = {1};
+  const std::string_view content(reinterpret_cast<const char*>(data) + 1 + count, size - 1 - count);
+  if (ScanInChunks(content, sizes) != ScanWhole(content)) {
+    std::fputs("chunked and whole-buffer scans disagree\n", stderr);
+    std::abort();
+  }
+  return 0;
+}
