@@ -1,0 +1,80 @@
+// quenlarch-names on large files with small trailing blocks. First -r over a folder of 200 files
+// of 50 MiB against a plain whole read of the same files in this process, taken in turn:
+// big_ratio=<quenlarch-names time / plain read time>. Last the peak memory of quenlarch-names on
+// one file of 2 GiB: big_peak_kib=<its peak resident memory in KiB>.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/NamesProgramRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFiles = 200;
+constexpr std::uintmax_t kFileSize = std::uintmax_t{50} << 20;
+constexpr std::uintmax_t kHugeFileSize = std::uintmax_t{2} << 30;
+constexpr int kRepetitions = 5;
+const std::string kBlock("\0\0first\0second\0third\0", 21);
+
+// A sparse file of the size, but for the block at its end.
+void WriteSparseFile(const fs::path& path, std::uintmax_t size) {
+  std::ofstream(path, std::ios::binary).close();
+  fs::resize_file(path, size - kBlock.size());
+  std::ofstream(path, std::ios::binary | std::ios::app) << kBlock;
+}
+
+std::vector<fs::path> WriteFiles(const fs::path& dir) {
+  fs::create_directories(dir);
+  std::vector<fs::path> files;
+  for (int i = 0; i < kFiles; ++i) {
+    files.push_back(dir / ("model" + std::to_string(i) + ".ogf"));
+    WriteSparseFile(files.back(), kFileSize);
+  }
+  return files;
+}
+
+// Reads each file whole into one buffer, as a program that reads whole files at its plainest
+// does. Returns the CPU time it took.
+double PlainWholeReads(const std::vector<fs::path>& files) {
+  const double start = ProcessCpuMs();
+  std::vector<char> buffer(kFileSize);
+  for (const fs::path& file : files) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) std::abort();
+    std::size_t got = 0;
+    for (ssize_t n; (n = ::read(fd, buffer.data() + got, buffer.size() - got)) > 0;) got += n;
+    if (got != kFileSize) std::abort();
+    ::close(fd);
+  }
+  return ProcessCpuMs() - start;
+}
+
+}  // namespace
+
+int main() {
+  const fs::path root = fs::temp_directory_path() / ("quenlarch-big-" + std::to_string(::getpid()));
+  const std::vector<fs::path> files = WriteFiles(root / "models");
+  const fs::path huge = root / "huge.ogf";
+  WriteSparseFile(huge, kHugeFileSize);
+  const auto [plain, names] = MeasureInTurn(
+      kRepetitions, [&] { return PlainWholeReads(files); },
+      [&] {
+        return RunNamesProgram({"-r", (root / "models").string()}).cpuMs;
+      });
+  const long peakKib = RunNamesProgram({huge.string()}).peakKib;
+  fs::remove_all(root);
+  std::printf("files=%d file_mib=%ju\n", kFiles, kFileSize >> 20);
+  std::printf("plain_read_ms=%.2f plain_read_cpu_ms=%.2f\n", plain.wallMs, plain.cpuMs);
+  std::printf("quenlarch_names_ms=%.2f quenlarch_names_cpu_ms=%.2f\n", names.wallMs, names.cpuMs);
+  std::printf("big_ratio=%.4f\n", names.wallMs / plain.wallMs);
+  std::printf("big_peak_kib=%ld\n", peakKib);
+  return 0;
+}

@@ -1,0 +1,84 @@
+// What the benchmarks of quenlarch-names share: running the real program, and the median of
+// measurements taken in turn with the side that they are compared with.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+struct ProgramRun {
+  double cpuMs;
+  long peakKib;
+};
+
+inline double Ms(const timeval& time) {
+  return time.tv_sec * 1e3 + time.tv_usec / 1e3;
+}
+
+inline double ProcessCpuMs() {
+  timespec time{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+  return time.tv_sec * 1e3 + time.tv_nsec / 1e6;
+}
+
+// Runs quenlarch-names with the arguments, its output going nowhere, and aborts unless it
+// succeeds.
+inline ProgramRun RunNamesProgram(std::vector<std::string> arguments) {
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  std::string program = QUENLARCH_NAMES_PROGRAM;
+  std::vector<char*> argv = {program.data()};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  if (::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::abort();
+  ::posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+  return {Ms(usage.ru_utime) + Ms(usage.ru_stime), usage.ru_maxrss};
+}
+
+inline double Median(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
+struct Times {
+  double wallMs;
+  double cpuMs;
+};
+
+// Each side returns the CPU time it took. Both run once to warm the cache, then in turn, so that
+// a slow moment of the machine falls on both alike; gives the median wall and CPU times of each.
+inline std::pair<Times, Times> MeasureInTurn(int repetitions, const std::function<double()>& first,
+                                             const std::function<double()>& second) {
+  first();
+  second();
+  std::vector<double> wall[2], cpu[2];
+  for (int i = 0; i < repetitions; ++i) {
+    for (int side = 0; side < 2; ++side) {
+      const auto start = std::chrono::steady_clock::now();
+      cpu[side].push_back(side == 0 ? first() : second());
+      wall[side].push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count());
+    }
+  }
+  return {{Median(wall[0]), Median(cpu[0])}, {Median(wall[1]), Median(cpu[1])}};
+}
