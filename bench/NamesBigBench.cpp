@@ -61,15 +61,17 @@ double PlainWholeReads(const std::vector<fs::path>& files) {
 
 int main() {
   const fs::path root = fs::temp_directory_path() / ("quenlarch-big-" + std::to_string(::getpid()));
-  const std::vector<fs::path> files = WriteFiles(root / "models");
   const fs::path huge = root / "huge.ogf";
+  fs::create_directories(root);
   WriteSparseFile(huge, kHugeFileSize);
+  // First, while this process is small: a child spawned from it counts its memory too.
+  const long peakKib = RunNamesProgram({huge.string()}).peakKib;
+  const std::vector<fs::path> files = WriteFiles(root / "models");
   const auto [plain, names] = MeasureInTurn(
       kRepetitions, [&] { return PlainWholeReads(files); },
       [&] {
         return RunNamesProgram({"-r", (root / "models").string()}).cpuMs;
       });
-  const long peakKib = RunNamesProgram({huge.string()}).peakKib;
   fs::remove_all(root);
   std::printf("files=%d file_mib=%ju\n", kFiles, kFileSize >> 20);
   std::printf("plain_read_ms=%.2f plain_read_cpu_ms=%.2f\n", plain.wallMs, plain.cpuMs);
