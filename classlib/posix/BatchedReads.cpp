@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <new>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "classlib/SysUtils.h"
 #include "classlib/portable/BackwardReading.h"
+#include "classlib/posix/FileDescriptor.h"
 #include "classlib/posix/FileReads.h"
 #include "classlib/posix/IoRing.h"
 
@@ -37,6 +39,7 @@ struct BatchFile {
   struct statx status {};
   FileDescriptor file;
   std::optional<BackwardReading> reading;
+  BackwardReading::Chunk chunk{};  // the one being read
   std::optional<EFOpenError> error;
   bool done = false;
 };
@@ -128,17 +131,23 @@ class Batch {
 
   void QueueRead(BatchFile& file, std::uint64_t tag) {
     OwnFailures(file, [&] {
-      const BackwardReading::Chunk chunk = file.reading->Next();
-      io_uring_prep_read(ring_.Queue(tag), file.file.Get(), chunk.into.data(),
-                         static_cast<unsigned>(chunk.into.size()), chunk.offset);
+      file.chunk = file.reading->Next();
+      io_uring_prep_read(ring_.Queue(tag), file.file.Get(), file.chunk.into.data(),
+                         static_cast<unsigned>(file.chunk.into.size()), file.chunk.offset);
     });
   }
 
-  // A regular file's read through the ring gives all that it asked for unless the file ends.
   void TakeRead(BatchFile& file, int result) {
-    if (result < 0) return file.Fail(-result);
+    if (result < 0 && result != -EAGAIN) return file.Fail(-result);
     OwnFailures(file, [&] {
-      if (!file.reading->Got(static_cast<std::size_t>(result), consumer_)) file.done = true;
+      // Where the ring gives less than asked, or nothing, as older kernels do for a file opened
+      // without blocking, plain reads wait for the rest as they would have.
+      auto count = static_cast<std::size_t>(std::max(result, 0));
+      const BackwardReading::Chunk& chunk = file.chunk;
+      if (count < chunk.into.size())
+        count +=
+            ReadAllAt(file.file.Get(), chunk.offset + count, chunk.into.subspan(count), file.path);
+      if (!file.reading->Got(count, consumer_)) file.done = true;
     });
   }
 

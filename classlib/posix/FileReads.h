@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <span>
 
-#include "classlib/posix/InputFile.h"
+#include "classlib/ReadFromEnd.h"
 
 // Why a file of this mode is not read, or 0 for a regular file, the only kind that is; as
 // OpenInputFile refuses them.
@@ -22,6 +22,5 @@ std::size_t ReadAllAt(int fd, std::uint64_t offset, std::span<char> into,
                       const std::filesystem::path& path);
 
 // Reads the opened file from its end with plain calls, as ReadFilesFromEnd does.
-class FromEndConsumer;
 void ReadOpenedFile(std::size_t index, const std::filesystem::path& path, int fd,
                     std::uint64_t size, FromEndConsumer& consumer);

@@ -28,13 +28,13 @@ std::unique_ptr<IoRing> IoRing::Open(unsigned entries) {
   if (refusal != 0) return nullptr;
   std::unique_ptr<IoRing> ring(new IoRing);
   if (io_uring_queue_init(entries, &ring->ring_, 0) != 0) return nullptr;
-  ring->queued_ = 0;
+  ring->set_ = true;
   if (!HasFileCalls(ring->ring_)) return nullptr;
   return ring;
 }
 
 IoRing::~IoRing() {
-  io_uring_queue_exit(&ring_);
+  if (set_) io_uring_queue_exit(&ring_);
 }
 
 io_uring_sqe* IoRing::Queue(std::uint64_t tag) {

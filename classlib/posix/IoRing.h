@@ -29,6 +29,7 @@ class IoRing {
   IoRing() = default;
 
   io_uring ring_{};
+  bool set_ = false;  // the kernel set the ring up
   unsigned queued_ = 0;
 };
 
