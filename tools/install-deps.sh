@@ -3,7 +3,7 @@
 # Usage: install-deps.sh [run|all]   (run: what building and starting the program needs)
 set -euo pipefail
 
-packages=(cmake ninja-build g++ python3 nlohmann-json3-dev qt6-base-dev)
+packages=(cmake ninja-build g++ python3 pkg-config nlohmann-json3-dev qt6-base-dev liburing-dev)
 if [ "${1:-all}" = all ]; then
   packages+=(
     clang libclang-rt-dev googletest libgtest-dev libbenchmark-dev
