@@ -1,0 +1,64 @@
+// What the console program writes to a console window: characters, not the bytes of UTF-8.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "classlib/win32/ConsoleText.h"
+#include "classlib/win32/Handles.h"
+
+namespace {
+
+// A console screen of this process's own, wide enough to hold the text on its first rows.
+class ConsoleScreen {
+ public:
+  ConsoleScreen() {
+    ::AllocConsole();  // fails harmlessly where the process has a console already
+    screen_.reset(::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                              CONSOLE_TEXTMODE_BUFFER, nullptr));
+    if (screen_.get() == INVALID_HANDLE_VALUE) screen_.release();
+    if (screen_) ::SetConsoleScreenBufferSize(screen_.get(), {kWidth, 200});
+  }
+  HANDLE Get() const { return screen_.get(); }
+  // The characters of the first cells, row after row.
+  std::wstring Read(DWORD count) const {
+    std::wstring cells(count, L'\0');
+    DWORD got = 0;
+    ::ReadConsoleOutputCharacterW(screen_.get(), cells.data(), count, {0, 0}, &got);
+    cells.resize(got);
+    return cells;
+  }
+
+  static constexpr SHORT kWidth = 100;
+
+ private:
+  UniqueHandle screen_;
+};
+
+TEST(ConsoleTextTest, ShowsUtf8AsTheCharactersItStandsFor) {
+  const ConsoleScreen screen;
+  ASSERT_TRUE(screen.Get()) << "no console: " << ::GetLastError();
+  ASSERT_TRUE(IsConsole(screen.Get()));
+  // Past one write's chunk, so that the text goes in several pieces.
+  std::string utf8;
+  std::wstring expected;
+  for (int row = 0; row < 120; ++row) {
+    const std::string line =
+        "d\xC3\xA9 \xD0\xBC\xD0\xBE\xD0\xB4 \xE6\xA8\xA1 " + std::to_string(row);
+    const std::wstring shown = L"d\u00E9 \u043C\u043E\u0434 \u6A21 " + std::to_wstring(row);
+    utf8 += line + std::string(ConsoleScreen::kWidth - shown.size(), ' ');
+    expected += shown + std::wstring(ConsoleScreen::kWidth - shown.size(), L' ');
+  }
+  ASSERT_TRUE(WriteConsoleText(screen.Get(), utf8));
+  EXPECT_EQ(screen.Read(static_cast<DWORD>(expected.size())), expected);
+}
+
+TEST(ConsoleTextTest, APipeIsNoConsole) {
+  HANDLE read = nullptr;
+  HANDLE write = nullptr;
+  ASSERT_TRUE(::CreatePipe(&read, &write, nullptr, 0));
+  const UniqueHandle readEnd(read);
+  const UniqueHandle writeEnd(write);
+  EXPECT_FALSE(IsConsole(write));
+}
+
+}  // namespace
