@@ -1,6 +1,5 @@
 #include "cli/CommandLine.h"
 
-#include <optional>
 #include <string_view>
 
 #include "cli/Texts.h"

@@ -1,7 +1,6 @@
 #include "cli/NamesPrinter.h"
 
 #include <new>
-#include <optional>
 #include <vector>
 
 #include "cli/FolderWalk.h"
@@ -78,15 +77,20 @@ void NamesPrinter::PrintFiles(std::span<const fs::path> files, const ShownPath& 
 }
 
 void NamesPrinter::PrintFolder(const fs::path& folder) {
-  const auto report = [this](const Exception& error) { Report(error.Message()); };
-  const std::vector<fs::path> files = FindOgfFiles(folder, report);
-  PrintFiles(files, [&](std::size_t index) { return PathText(files[index]); });
+  PrintFoundFiles(Walk(folder));
 }
 
 void NamesPrinter::PrintCurrentFolder() {
-  const auto report = [this](const Exception& error) { Report(error.Message()); };
-  std::vector<fs::path> files = FindOgfFiles(".", report);
+  std::vector<fs::path> files = Walk(".");
   for (fs::path& file : files) file = WithoutCurrentFolder(file);
+  PrintFoundFiles(files);
+}
+
+std::vector<fs::path> NamesPrinter::Walk(const fs::path& folder) {
+  return FindOgfFiles(folder, [this](const Exception& error) { Report(error.Message()); });
+}
+
+void NamesPrinter::PrintFoundFiles(std::span<const fs::path> files) {
   PrintFiles(files, [&](std::size_t index) { return PathText(files[index]); });
 }
 

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "classlib/Console.h"
 #include "cli/CommandLine.h"
@@ -30,6 +31,8 @@ class NamesPrinter {
   void PrintFiles(std::span<const std::filesystem::path> files, const ShownPath& shownPath);
   void PrintFolder(const std::filesystem::path& folder);
   void PrintCurrentFolder();
+  std::vector<std::filesystem::path> Walk(const std::filesystem::path& folder);
+  void PrintFoundFiles(std::span<const std::filesystem::path> files);
   void PrintStandardInput();
   void PrintResult(std::string_view shownPath, const std::filesystem::path& path,
                    const FileNames& result);
