@@ -3,8 +3,11 @@
 
 #include <string>
 
+#include "classlib/SysUtils.h"
 #include "classlib/win32/ConsoleText.h"
 #include "classlib/win32/Handles.h"
+#include "classlib/win32/WideText.h"
+#include "tests/TestFiles.h"
 
 namespace {
 
@@ -12,8 +15,12 @@ namespace {
 class ConsoleScreen {
  public:
   ConsoleScreen() {
-    ::AllocConsole();  // fails harmlessly where the process has a console already
-    screen_.reset(::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+    // A console of its own: Wine attaches the process to one that takes no screens.
+    ::FreeConsole();
+    ::AllocConsole();
+    // Inheritable, so that a program started from here can be given it as its output.
+    SECURITY_ATTRIBUTES inherited{sizeof(inherited), nullptr, TRUE};
+    screen_.reset(::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, 0, &inherited,
                                               CONSOLE_TEXTMODE_BUFFER, nullptr));
     if (screen_.get() == INVALID_HANDLE_VALUE) screen_.release();
     if (screen_) ::SetConsoleScreenBufferSize(screen_.get(), {kWidth, 200});
@@ -50,6 +57,42 @@ TEST(ConsoleTextTest, ShowsUtf8AsTheCharactersItStandsFor) {
   }
   ASSERT_TRUE(WriteConsoleText(screen.Get(), utf8));
   EXPECT_EQ(screen.Read(static_cast<DWORD>(expected.size())), expected);
+}
+
+// Runs quenlarch-names in the folder with the console screen as its standard output and error,
+// and waits for it to end.
+void RunNamesOnConsole(const std::wstring& arguments, const std::filesystem::path& folder,
+                       HANDLE screen) {
+  const std::filesystem::path program = ExeName().parent_path() / QUENLARCH_NAMES_FROM_TESTS;
+  std::wstring commandLine = L"\"" + program.native() + L"\" " + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = screen;
+  startup.hStdError = screen;
+  PROCESS_INFORMATION started{};
+  ASSERT_TRUE(::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                               nullptr, folder.c_str(), &startup, &started))
+      << ::GetLastError();
+  const UniqueHandle process(started.hProcess);
+  const UniqueHandle thread(started.hThread);
+  ASSERT_EQ(::WaitForSingleObject(process.get(), 120000), WAIT_OBJECT_0);
+}
+
+class ConsoleProgramTest : public TempDirTest {};
+
+TEST_F(ConsoleProgramTest, WritesAPathThatIsNotAsciiToAConsoleAsItsCharacters) {
+  const std::wstring file = L"d\u00E9 \u043C\u043E\u0434.ogf";
+  WriteBytes(Dir() / file, Bytes({0, 'x', 0}));
+  const ConsoleScreen screen;
+  ASSERT_TRUE(screen.Get()) << "no console: " << ::GetLastError();
+  RunNamesOnConsole(L"-l \"" + file + L"\" missing.ogf", Dir(), screen.Get());
+  // The path alone on the first row, and the error, with the system's text, on the second.
+  const std::wstring rows = screen.Read(2 * ConsoleScreen::kWidth);
+  EXPECT_EQ(rows.substr(0, ConsoleScreen::kWidth),
+            file + std::wstring(ConsoleScreen::kWidth - file.size(), L' '));
+  EXPECT_TRUE(rows.substr(ConsoleScreen::kWidth).starts_with(L"quenlarch-names: missing.ogf: "))
+      << Narrow(rows);
 }
 
 TEST(ConsoleTextTest, APipeIsNoConsole) {

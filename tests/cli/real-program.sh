@@ -58,6 +58,13 @@ for arguments in --help --version "other.ogf missing.ogf"; do
     fail "$arguments into a full disk: $(cat err)"
 done
 [ "$(sed -n 2p err)" = "$(cat expected-missing)" ] || fail "the missing file after a failed output: $(cat err)"
+# A closed standard output: Linux may give the program /dev/null in its place; nowhere an abort.
+status=0 && "${program[@]}" --version >&- 2>err || status=$?
+case $status in
+0) ;;
+1) grep -qx 'quenlarch-names: Stream write error' err || fail "--version into a closed output: $(cat err)" ;;
+*) fail "--version into a closed output ended with $status: $(cat err)" ;;
+esac
 echo "full output: passed"
 
 # Megabytes of names into a reader that takes ten bytes and leaves.
