@@ -1,7 +1,11 @@
-// What the console program writes to a console window: characters, not the bytes of UTF-8.
+// quenlarch-names on Windows: what it writes to a console window (characters, not the bytes of
+// UTF-8), and its version record.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "Version.h"
 
 #include "classlib/SysUtils.h"
 #include "classlib/win32/ConsoleText.h"
@@ -59,11 +63,16 @@ TEST(ConsoleTextTest, ShowsUtf8AsTheCharactersItStandsFor) {
   EXPECT_EQ(screen.Read(static_cast<DWORD>(expected.size())), expected);
 }
 
+// The program beside the tests in the build tree.
+std::filesystem::path NamesProgram() {
+  return ExeName().parent_path() / QUENLARCH_NAMES_FROM_TESTS;
+}
+
 // Runs quenlarch-names in the folder with the console screen as its standard output and error,
 // and waits for it to end.
 void RunNamesOnConsole(const std::wstring& arguments, const std::filesystem::path& folder,
                        HANDLE screen) {
-  const std::filesystem::path program = ExeName().parent_path() / QUENLARCH_NAMES_FROM_TESTS;
+  const std::filesystem::path program = NamesProgram();
   std::wstring commandLine = L"\"" + program.native() + L"\" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
@@ -102,6 +111,26 @@ TEST(ConsoleTextTest, APipeIsNoConsole) {
   const UniqueHandle readEnd(read);
   const UniqueHandle writeEnd(write);
   EXPECT_FALSE(IsConsole(write));
+}
+
+// A text of the program's version record, as Explorer reads it; empty if it has none.
+std::wstring VersionText(const std::filesystem::path& program, const std::wstring& key) {
+  DWORD ignored = 0;
+  std::vector<char> record(::GetFileVersionInfoSizeW(program.c_str(), &ignored));
+  if (record.empty() ||
+      !::GetFileVersionInfoW(program.c_str(), 0, static_cast<DWORD>(record.size()), record.data()))
+    return {};
+  void* value = nullptr;
+  UINT length = 0;
+  const std::wstring query = L"\\StringFileInfo\\040904B0\\" + key;
+  if (!::VerQueryValueW(record.data(), query.c_str(), &value, &length)) return {};
+  return static_cast<const wchar_t*>(value);
+}
+
+TEST(NamesProgramRecordTest, NamesTheProgramAndWhatItDoes) {
+  EXPECT_EQ(VersionText(NamesProgram(), L"ProductName"), L"Quenlarch");
+  EXPECT_EQ(VersionText(NamesProgram(), L"FileDescription"), L"Prints the trailing names of files");
+  EXPECT_EQ(VersionText(NamesProgram(), L"FileVersion"), Widen(QUENLARCH_VERSION_TEXT));
 }
 
 }  // namespace
