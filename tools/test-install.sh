@@ -68,8 +68,10 @@ user_shell() {
 }
 user_shell man -w quenlarch-names >/dev/null || fail "man -w finds no manual page for quenlarch-names"
 # What bash does at the first Tab after the command's name: bash-completion's loader finds the
-# completion in the user's folder, and the function that it names completes the word.
-completed=$(user_shell bash -c 'source /usr/share/bash-completion/bash_completion
+# completion in the user's folder, and the function that it names completes the word. The loader
+# splits a home folder's path at blanks, so bash gets the same home through a path without them.
+ln -s "$home" "$work/home"
+completed=$(user_shell env HOME="$work/home" bash -c 'source /usr/share/bash-completion/bash_completion
   _completion_loader quenlarch-names
   function=$(complete -p quenlarch-names | sed -n "s/.* -F \([^ ]*\) .*/\1/p")
   COMP_WORDS=(quenlarch-names --r) COMP_CWORD=1 COMP_LINE="quenlarch-names --r"
