@@ -42,6 +42,13 @@ if [ "$(wc -l <err)" != 1 ] || ! grep -q '^quenlarch-names: .*Usage: ' err; then
 fi
 echo "exit statuses: passed"
 
+# Windows' own way to ask for the help.
+if [[ ${program[-1]} == *.exe ]]; then
+  run 0 '/?'
+  head -n 1 out | grep -q '^Usage: quenlarch-names ' || fail "/? printed: $(head -c 300 out)"
+  echo "/? as --help: passed"
+fi
+
 # "-" reads standard input whole, wherever it stands among the files.
 run 0 -c other.ogf - <"dé.ogf"
 printf 'other.ogf\t1\n(standard input)\t1\n' >expected
