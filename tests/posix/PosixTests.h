@@ -3,12 +3,10 @@
 #pragma once
 
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -73,14 +71,4 @@ inline std::string ErrorInChild(const std::function<void()>& body, unsigned time
 // The reason that the error number stands for, as the library's messages give it.
 inline std::string ReasonOf(int code) {
   return TrimSystemText(SysErrorMessage(code));
-}
-
-// From now on the process may map only budget bytes more than it has mapped already.
-inline void LimitMappedMemory(std::size_t budget) {
-  std::ifstream statm("/proc/self/statm");
-  std::size_t pages = 0;
-  statm >> pages;
-  const rlim_t limit = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + budget;
-  const rlimit both{limit, limit};
-  if (::setrlimit(RLIMIT_AS, &both) != 0) throw Unavailable{"cannot limit the address space"};
 }
