@@ -8,8 +8,9 @@
 
 namespace {
 
-// The first read covers a small file whole; later ones double what was read, up to the largest.
-constexpr std::size_t kFirstChunk = std::size_t{64} << 10;
+// The first read is one page, enough for a small block, as every page read costs, even in a hole
+// of a sparse file; later ones double what was read, up to the largest.
+constexpr std::size_t kFirstChunk = std::size_t{4} << 10;
 constexpr std::size_t kLargestChunk = std::size_t{4} << 20;
 
 }  // namespace
