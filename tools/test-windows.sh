@@ -38,6 +38,19 @@ bash tools/e2e-windows.sh "$exe"
 rm -f "$build"/Quenlarch-*-win32.zip
 (cd "$build" && cpack -G ZIP >/dev/null)
 zips=("$build"/Quenlarch-*-win32.zip)
-contents=$(python3 -c 'import sys, zipfile; print(*sorted(zipfile.ZipFile(sys.argv[1]).namelist()))' "${zips[0]}")
-[ "$contents" = "Quenlarch.exe quenlarch-names.exe" ] || { echo "${zips[0]} holds: $contents" >&2; exit 1; }
+# One folder named as the zip, with the two programs and a README.txt of CR LF lines.
+python3 - "${zips[0]}" <<'PY' || exit 1
+import pathlib, re, sys, zipfile
+
+archive = zipfile.ZipFile(sys.argv[1])
+folder = pathlib.Path(sys.argv[1]).stem + "/"
+names = archive.namelist()
+files = sorted(name[len(folder):] for name in names if not name.endswith("/"))
+expected = ["Quenlarch.exe", "README.txt", "quenlarch-names.exe"]
+if any(not name.startswith(folder) for name in names) or files != expected:
+    sys.exit(f"{sys.argv[1]} holds {names}, not {expected} in {folder}")
+readme = archive.read(folder + "README.txt")
+if not readme.endswith(b"\r\n") or re.search(rb"(?<!\r)\n", readme) or b"quenlarch-names" not in readme:
+    sys.exit(f"{folder}README.txt is not the usage notes in CR LF lines")
+PY
 echo "Package: ${zips[0]}"

@@ -12,6 +12,7 @@
 #include "classlib/StdCtrls.h"
 #include "classlib/win32/DropTarget.h"
 #include "classlib/win32/Handles.h"
+#include "classlib/win32/Hint.h"
 #include "classlib/win32/Win32.h"
 
 // Hands a message to its window; the keys of a form's controls work as in a dialog.
@@ -118,4 +119,5 @@ struct TButton::Impl : ControlPeer {
   TButton& button;
   int tabOrder = 0;
   bool isDefault = false;
+  ControlHint hint{Window()};  // goes before the button's window, which the base class holds
 };
