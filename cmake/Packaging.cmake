@@ -7,7 +7,8 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME "Quenlarch-${PROJECT_VERSION}-win32")
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-  # With Windows' own line ends, so that Notepad of any age shows its lines.
+  # With Windows' own line ends and a byte-order mark (in the source), so that Notepad of any age
+  # shows its lines, and the status texts in Russian.
   configure_file(app/res/README-win32.txt "${PROJECT_BINARY_DIR}/README.txt" @ONLY
                  NEWLINE_STYLE CRLF)
   install(FILES "${PROJECT_BINARY_DIR}/README.txt" DESTINATION .)

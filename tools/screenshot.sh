@@ -36,13 +36,13 @@ wait_for() {
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!
 wait_for 20 "X server" test -s "$work/display"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 mkdir -m 700 "$work/runtime"
 # Nothing of the caller's desktop or settings reaches the program.
 env -i PATH=/usr/bin:/bin HOME="$work" LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" \
-  DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 \
-  build/run/app/Quenlarch >/dev/null 2>&1 &
+  DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 build/run/app/Quenlarch >/dev/null 2>&1 &
 app=$!
-export DISPLAY=":$(cat "$work/display")"
 window_shown() { xdotool search --onlyvisible --name '^Quenlarch$' >/dev/null 2>&1; }
 wait_for 60 "window" window_shown
 sleep 1 # painted

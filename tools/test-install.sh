@@ -60,7 +60,8 @@ desktop-file-validate "$entry" || fail "the desktop entry is not valid"
 png_size() { python3 -c 'import struct, sys; print("%dx%d" % struct.unpack(">II", open(sys.argv[1], "rb").read(24)[16:]))' "$1"; }
 for size in 16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256; do
   picture="$home/.local/share/icons/hicolor/$size/apps/quenlarch.png"
-  [ -f "$picture" ] && [ "$(png_size "$picture")" = "$size" ] || fail "no $size icon at $picture"
+  [ -f "$picture" ] || fail "no $size icon at $picture"
+  [ "$(png_size "$picture")" = "$size" ] || fail "the $size icon is $(png_size "$picture")"
 done
 step "the icon is in the menu at every size"
 

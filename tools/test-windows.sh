@@ -38,7 +38,8 @@ bash tools/e2e-windows.sh "$exe"
 rm -f "$build"/Quenlarch-*-win32.zip
 (cd "$build" && cpack -G ZIP >/dev/null)
 zips=("$build"/Quenlarch-*-win32.zip)
-# One folder named as the zip, with the two programs and a README.txt of CR LF lines.
+# One folder named as the zip, with the two programs and a README.txt of CR LF lines in UTF-8
+# with a byte-order mark, which Notepad needs to tell it from the system's code page.
 python3 - "${zips[0]}" <<'PY' || exit 1
 import pathlib, re, sys, zipfile
 
@@ -50,7 +51,8 @@ expected = ["Quenlarch.exe", "README.txt", "quenlarch-names.exe"]
 if any(not name.startswith(folder) for name in names) or files != expected:
     sys.exit(f"{sys.argv[1]} holds {names}, not {expected} in {folder}")
 readme = archive.read(folder + "README.txt")
-if not readme.endswith(b"\r\n") or re.search(rb"(?<!\r)\n", readme) or b"quenlarch-names" not in readme:
-    sys.exit(f"{folder}README.txt is not the usage notes in CR LF lines")
+if (not readme.startswith(b"\xef\xbb\xbf") or not readme.endswith(b"\r\n")
+        or re.search(rb"(?<!\r)\n", readme) or b"quenlarch-names" not in readme):
+    sys.exit(f"{folder}README.txt is not the usage notes in CR LF lines with a byte-order mark")
 PY
 echo "Package: ${zips[0]}"

@@ -11,8 +11,10 @@ entry=$data/applications/quenlarch.desktop
 bin=$HOME/.local/bin
 link=$bin/quenlarch-names
 
-# The icons and the file type, as this folder ships them under share/.
-icon_sizes=$(cd "$here/share/icons/hicolor" && ls -d -- *x*)
+# The icons and the file type, as this folder ships them under share/: the icon's sizes are the
+# names of its folders there (16x16, ...).
+icon_sizes=''
+for folder in "$here"/share/icons/hicolor/*x*; do icon_sizes="$icon_sizes ${folder##*/}"; done
 mime_package=quenlarch-ogf.xml
 
 refresh_menu() {

@@ -19,7 +19,7 @@ class AccessibleStatus : public QAccessibleWidget {
 };
 
 QAccessibleInterface* AccessibleFor(const QString& /*className*/, QObject* object) {
-  // The widget of a top-level window is named by its title already.
+  // A form is a frame; Qt names a window by its title.
   if (auto* window = dynamic_cast<FormWindow*>(object))
     return new QAccessibleWidget(window, QAccessible::Window);
   if (auto* label = dynamic_cast<StatusLabel*>(object)) return new AccessibleStatus(label);

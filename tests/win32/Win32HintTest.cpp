@@ -16,23 +16,11 @@ namespace {
 
 // The tooltip that the form's window owns, if any.
 HWND TooltipOf(HWND form) {
-  struct Search {
-    HWND owner;
-    HWND found;
-  } search{form, nullptr};
-  ::EnumThreadWindows(
-      ::GetCurrentThreadId(),
-      [](HWND window, LPARAM parameter) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(parameter);
-        wchar_t name[64] = {};
-        ::GetClassNameW(window, name, static_cast<int>(std::size(name)));
-        if (::GetWindow(window, GW_OWNER) != s.owner || std::wstring(name) != TOOLTIPS_CLASSW)
-          return TRUE;
-        s.found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  HWND tooltip = nullptr;
+  while ((tooltip = ::FindWindowExW(nullptr, tooltip, TOOLTIPS_CLASSW, nullptr)) != nullptr) {
+    if (::GetWindow(tooltip, GW_OWNER) == form) return tooltip;
+  }
+  return nullptr;
 }
 
 // The text that the tooltip shows for the control; nothing when no tooltip knows the control.
