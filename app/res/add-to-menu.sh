@@ -1,6 +1,7 @@
 #!/bin/sh
 # Adds the Quenlarch in this folder to your desktop menu, with its icon at every size and the
-# file type of *.ogf that it opens, and quenlarch-names to ~/.local/bin.
+# file type of *.ogf that it opens, and quenlarch-names to ~/.local/bin, with its manual page and
+# bash completion.
 # Quenlarch is portable: it stays in this folder and writes its list, Quenlarch.txt, here.
 # Run this again after moving the folder. With --remove, takes all of it away again.
 set -eu
@@ -16,6 +17,24 @@ link=$bin/quenlarch-names
 icon_sizes=''
 for folder in "$here"/share/icons/hicolor/*x*; do icon_sizes="$icon_sizes ${folder##*/}"; done
 mime_package=quenlarch-ogf.xml
+
+# quenlarch-names' manual page and bash completion, linked where the user's own man (beside
+# ~/.local/bin) and bash (bash-completion's folder for the user) look for them.
+manual=share/man/man1/quenlarch-names.1
+manual_link=$HOME/.local/share/man/man1/quenlarch-names.1
+completion=share/bash-completion/completions/quenlarch-names
+completion_link=${BASH_COMPLETION_USER_DIR:-$data/bash-completion}/completions/quenlarch-names
+link_docs() {
+  mkdir -p "$(dirname "$manual_link")" "$(dirname "$completion_link")"
+  ln -sfn "$here/$manual" "$manual_link"
+  ln -sfn "$here/$completion" "$completion_link"
+}
+unlink_docs() {
+  if [ "$(readlink "$manual_link" 2>/dev/null)" = "$here/$manual" ]; then rm -f "$manual_link"; fi
+  if [ "$(readlink "$completion_link" 2>/dev/null)" = "$here/$completion" ]; then
+    rm -f "$completion_link"
+  fi
+}
 
 refresh_menu() {
   if command -v update-desktop-database >/dev/null 2>&1; then
@@ -44,6 +63,7 @@ if [ "${1:-}" = --remove ]; then
   rm -f "$entry"
   remove_icons_and_type
   if [ "$(readlink "$link" 2>/dev/null)" = "$here/quenlarch-names" ]; then rm -f "$link"; fi
+  unlink_docs
   refresh_menu
   printf 'Quenlarch is no longer in the menu. This folder stays: %s\n' "$here"
   exit 0
@@ -73,6 +93,7 @@ done <"$here/quenlarch.desktop" >"$entry.new"
 mv -f "$entry.new" "$entry"
 install_icons_and_type
 ln -sfn "$here/quenlarch-names" "$link"
+link_docs
 refresh_menu
 
 printf 'Quenlarch is in the menu; it writes its list to %s\n' "$here/Quenlarch.txt"
