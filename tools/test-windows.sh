@@ -17,6 +17,9 @@ check_program() {
   local exe=$1 subsystem=$2 headers dll
   headers=$(i686-w64-mingw32-objdump -p "$exe")
   grep -q 'Magic.*010b' <<<"$headers" || { echo "$exe is not PE32" >&2; exit 1; }
+  # 64-bit Windows gives it 4 GiB of address space only when it asks.
+  grep -q 'large address aware' <<<"$headers" ||
+    { echo "$exe is not marked large-address-aware" >&2; exit 1; }
   grep -q "Subsystem.*($subsystem)" <<<"$headers" ||
     { echo "$exe is not a $subsystem program" >&2; exit 1; }
   i686-w64-mingw32-objdump -f "$exe" | grep -q 'architecture: i386' ||
