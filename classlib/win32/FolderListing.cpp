@@ -24,6 +24,11 @@ FolderEntry::Kind KindOf(DWORD attributes) {
   return FolderEntry::Kind::Folder;
 }
 
+bool IsFolder(const fs::path& path) {
+  const DWORD attributes = ::GetFileAttributesW(ExtendedLengthPath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 // Every entry of the folder, through the path's long form: "<folder>\*".
 std::wstring SearchPattern(const fs::path& folder) {
   std::wstring pattern = ExtendedLengthPath(folder);
@@ -42,7 +47,7 @@ std::vector<FolderEntry> FolderEntries(const fs::path& folder) {
                                           FindExSearchNameMatch, nullptr, 0);
   if (first == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND) return {};  // an empty drive root has no "." either
+    if (error == ERROR_FILE_NOT_FOUND && IsFolder(folder)) return {};  // an empty drive root
     throw fail(error);
   }
   const std::unique_ptr<void, FindCloser> search(first);
