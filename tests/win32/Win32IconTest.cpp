@@ -24,6 +24,11 @@ struct IconDestroyer {
 };
 using UniqueIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDestroyer>;
 
+bool IsClear(const std::vector<std::uint32_t>& mask) {
+  return !mask.empty() &&
+         std::all_of(mask.begin(), mask.end(), [](auto p) { return (p & 0xFFFFFF) == 0; });
+}
+
 // Bytes that end right where an inaccessible page begins: a read past their end faults.
 class GuardedBytes {
  public:
@@ -54,12 +59,12 @@ class GuardedBytes {
   std::byte* data_ = nullptr;
 };
 
-// The icon's colour bitmap as 32-bit pixels, and whether its mask is all clear.
+// The icon's colour bitmap and its mask as 32-bit pixels; a set bit of the mask is white.
 struct IconParts {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> pixels;
-  bool clearMask = false;
+  std::vector<std::uint32_t> mask;
 };
 
 IconParts PartsOf(HICON icon) {
@@ -69,24 +74,26 @@ IconParts PartsOf(HICON icon) {
   const UniqueBitmap mask(info.hbmMask);
   BITMAP format{};
   ::GetObjectW(colour.get(), sizeof format, &format);
-  IconParts parts{format.bmWidth, format.bmHeight, {}, false};
+  IconParts parts{format.bmWidth, format.bmHeight, {}, {}};
   BITMAPINFO request{};
   request.bmiHeader = {
       sizeof(BITMAPINFOHEADER), parts.width, -parts.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   const auto rows = static_cast<UINT>(parts.height);
-  parts.pixels.resize(static_cast<std::size_t>(parts.width) * parts.height);
   const WindowDC screen(nullptr);
-  if (::GetDIBits(screen.get(), colour.get(), 0, rows, parts.pixels.data(), &request,
-                  DIB_RGB_COLORS) != parts.height)
-    parts.pixels.clear();
-  std::vector<std::uint32_t> maskPixels(parts.pixels.size(), 1);
-  parts.clearMask = ::GetDIBits(screen.get(), mask.get(), 0, rows, maskPixels.data(), &request,
-                                DIB_RGB_COLORS) == parts.height &&
-                    std::all_of(maskPixels.begin(), maskPixels.end(),
-                                [](std::uint32_t p) { return (p & 0xFFFFFF) == 0; });
+  const auto read = [&](HBITMAP bitmap) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(parts.width) * parts.height);
+    if (::GetDIBits(screen.get(), bitmap, 0, rows, pixels.data(), &request, DIB_RGB_COLORS) !=
+        parts.height)
+      pixels.clear();
+    return pixels;
+  };
+  parts.mask = read(mask.get());
+  parts.pixels = read(colour.get());
   return parts;
 }
 
+// Where GDI reads past the mask's end, the test faults, or the system (Wine) catches the fault
+// and drops the mask's bits.
 TEST(Win32Icon, IsBuiltFromBuffersThatGdiReadsNoFurtherThanTheirEnd) {
   for (const int size : kIconSizes) {
     SCOPED_TRACE(size);
@@ -95,16 +102,20 @@ TEST(Win32Icon, IsBuiltFromBuffersThatGdiReadsNoFurtherThanTheirEnd) {
     const GuardedBytes mask(MonochromeBitsSize(size));
     const auto colours = pixels.As<std::uint32_t>();
     for (std::size_t i = 0; i < count; ++i)
-      colours[i] = 0x80402010u + static_cast<std::uint32_t>(i);
-    std::memset(mask.As<std::uint8_t>().data(), 0, mask.As<std::uint8_t>().size());
+      colours[i] = 0x80000000u + static_cast<std::uint32_t>(i);
+    const auto maskBits = mask.As<std::uint8_t>();
+    std::memset(maskBits.data(), 0xAA, maskBits.size());  // every even column set
 
-    const UniqueIcon icon(CreateIconFromPixels(size, colours, mask.As<const std::uint8_t>()));
+    const UniqueIcon icon(CreateIconFromPixels(size, colours, maskBits));
     const IconParts parts = PartsOf(icon.get());
-    EXPECT_EQ(parts.width, size);
-    EXPECT_EQ(parts.height, size);
-    EXPECT_TRUE(
-        std::equal(parts.pixels.begin(), parts.pixels.end(), colours.begin(), colours.end()));
-    EXPECT_TRUE(parts.clearMask);
+    ASSERT_EQ(parts.width, size);
+    ASSERT_EQ(parts.height, size);
+    ASSERT_EQ(parts.pixels.size(), count);
+    ASSERT_EQ(parts.mask.size(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+      ASSERT_EQ(parts.pixels[i], colours[i]) << "pixel " << i;
+      ASSERT_EQ(parts.mask[i] & 0xFFFFFF, i % size % 2 == 0 ? 0xFFFFFFu : 0u) << "mask pixel " << i;
+    }
   }
 }
 
@@ -125,7 +136,7 @@ TEST(Win32Icon, TheProgramsIconScalesToEverySizeWithAClearMask) {
     const IconParts parts = PartsOf(icon.get());
     ASSERT_EQ(parts.width, size);
     ASSERT_EQ(parts.height, size);
-    EXPECT_TRUE(parts.clearMask);
+    EXPECT_TRUE(IsClear(parts.mask));
     EXPECT_NEAR(coverage(parts.pixels), coverage(full.pixels), 0.01);
   }
 }
