@@ -70,7 +70,7 @@ void SweepLeftovers(const fs::path& target) {
   } while (::FindNextFileW(search.get(), &entry));
 }
 
-bool MarkForDeletion(HANDLE file, bool deleted) {
+bool MarkForDeletion(HANDLE file, bool deleted) noexcept {
   FILE_DISPOSITION_INFO disposition{deleted};
   return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
                                       sizeof disposition) != FALSE;
@@ -105,11 +105,11 @@ class TemporaryFile {
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr));
       if (!file_ && ::GetLastError() != ERROR_FILE_EXISTS) break;
     }
-    if (!file_) Fail();
-    if (!MarkForDeletion(file_.get(), true)) Discard(::GetLastError());
+    if (!file_) Fail(::GetLastError());
+    if (!MarkForDeletion(file_.get(), true)) DeleteAndFail();
   }
   ~TemporaryFile() {
-    if (file_) Discard(ERROR_SUCCESS);
+    if (file_) Delete();
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -126,22 +126,26 @@ class TemporaryFile {
   }
 
   void Commit() {
-    if (!MarkForDeletion(file_.get(), false) || !RenameOver(file_.get(), target_))
-      Discard(::GetLastError());
+    if (!MarkForDeletion(file_.get(), false) || !RenameOver(file_.get(), target_)) DeleteAndFail();
     file_.reset();
   }
 
  private:
-  [[noreturn]] void Fail(DWORD error = ::GetLastError()) const {
+  [[noreturn]] void Fail(DWORD error) const {
     throw EFCreateError(target_, SysErrorMessage(static_cast<int>(error)));
   }
 
-  // Deletes the file, and raises the create error when there is one.
-  void Discard(DWORD error) {
+  void Delete() noexcept {
     MarkForDeletion(file_.get(), true);
     file_.reset();
     ::DeleteFileW(path_.c_str());  // in case the mark did not hold
-    if (error != ERROR_SUCCESS) Fail(error);
+  }
+
+  // Raises the create error for the failure that just happened, once the file is gone.
+  [[noreturn]] void DeleteAndFail() {
+    const DWORD error = ::GetLastError();
+    Delete();
+    Fail(error);
   }
 
   fs::path target_;
