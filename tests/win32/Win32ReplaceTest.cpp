@@ -47,6 +47,15 @@ Process Start(const fs::path& program, const fs::path& argument) {
 class Win32ReplaceTest : public TempDirTest {
  protected:
   fs::path ListFile() const { return Dir() / "Quenlarch.txt"; }
+  // Whether the saver's temporary file holds bytes yet: it is marked for deletion before that.
+  bool SaverIsWriting() const {
+    for (const fs::path& entry : Entries(Dir())) {
+      std::error_code gone;
+      const auto size = fs::file_size(entry, gone);
+      if (entry != ListFile() && !gone && size > 0) return true;
+    }
+    return false;
+  }
   // Whether the folder holds the list file and nothing else, waiting a while for the system to
   // finish with a process that was killed.
   bool OnlyTheListFileIsLeft() const {
@@ -65,10 +74,9 @@ TEST_F(Win32ReplaceTest, ASaverKilledWhileWritingLeavesNothingBehind) {
     SCOPED_TRACE(kill);
     const Process saver = Start(ReplaceLoopProgram(), ListFile());
     ASSERT_TRUE(saver.process);
-    // Killed as soon as its temporary file shows.
     bool writing = false;
     while (!writing && ::WaitForSingleObject(saver.process.get(), 0) == WAIT_TIMEOUT)
-      writing = Entries(Dir()).size() > 1;
+      writing = SaverIsWriting();
     ASSERT_TRUE(writing) << "the saver ended by itself";
     ::TerminateProcess(saver.process.get(), 1);
     ::WaitForSingleObject(saver.process.get(), INFINITE);
