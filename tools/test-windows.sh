@@ -17,6 +17,9 @@ check_program() {
   local exe=$1 subsystem=$2 headers dll
   headers=$(i686-w64-mingw32-objdump -p "$exe")
   grep -q 'Magic.*010b' <<<"$headers" || { echo "$exe is not PE32" >&2; exit 1; }
+  # 64-bit Windows gives it 4 GiB of address space only when it asks.
+  grep -q 'large address aware' <<<"$headers" ||
+    { echo "$exe is not marked large-address-aware" >&2; exit 1; }
   grep -q "Subsystem.*($subsystem)" <<<"$headers" ||
     { echo "$exe is not a $subsystem program" >&2; exit 1; }
   i686-w64-mingw32-objdump -f "$exe" | grep -q 'architecture: i386' ||
@@ -32,8 +35,19 @@ check_program "$build/cli/quenlarch-names.exe" "Windows CUI"
 source tools/wine-session.sh
 start_display
 use_wine_prefix "$PWD/$build/wineprefix"
+
+# set_dpi DPI: the density that the prefix's programs start with, as the display settings set it.
+set_dpi() {
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+}
+set_dpi 96  # a run that stopped half-way may have left another
 ctest --preset windows
 bash tools/e2e-windows.sh "$exe"
+
+# The window's own suite once more at 144 dpi (150 %), the scaling of most laptops.
+set_dpi 144
+ctest --preset windows -R '^Win32WindowTest\.'
+set_dpi 96
 
 rm -f "$build"/Quenlarch-*-win32.zip
 (cd "$build" && cpack -G ZIP >/dev/null)

@@ -32,8 +32,12 @@ class ControlPeer;
 
 struct TForm::Impl {
   explicit Impl(TForm& form);
-  // The window goes first, while everything that its last messages might touch still exists.
-  ~Impl() { window.reset(); }
+  // The drop target is revoked while its window still exists. The window goes next, while
+  // everything that its last messages might touch still exists.
+  ~Impl() {
+    drops.reset();
+    window.reset();
+  }
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
 
@@ -69,7 +73,7 @@ struct TForm::Impl {
   int lastControlId = 99;
   std::vector<ControlPeer*> controls;
   std::optional<std::filesystem::path> droppedFile;  // taken, not yet handed to the form
-  std::unique_ptr<DropRegistration> drops;           // revoked before the window goes
+  std::unique_ptr<DropRegistration> drops;           // revoked first, by ~Impl()
 };
 
 // A child window of a form, placed in the form's design units.
