@@ -31,7 +31,7 @@ void ListFolder(const fs::path& folder, std::vector<fs::path>& found,
       }
     }
   } catch (const EFOpenError& error) {
-    onError(error);
+    onError(folder, error);
   }
 }
 

@@ -41,13 +41,13 @@ class FolderWalkTest : public TempDirTest {
 
   // The walk's files, with each error that it reported.
   std::vector<fs::path> Walk(const fs::path& folder) {
-    return FindOgfFiles(folder, [this](const Exception& error) {
-      const auto* openError = dynamic_cast<const EFOpenError*>(&error);
-      ASSERT_NE(openError, nullptr) << error.Message();
-      reasons.push_back(openError->Reason());
+    return FindOgfFiles(folder, [this](const fs::path& folderNotListed, const EFOpenError& error) {
+      unlisted.push_back(folderNotListed);
+      reasons.push_back(error.Reason());
     });
   }
 
+  std::vector<fs::path> unlisted;
   std::vector<std::string> reasons;
   fs::path deep;
 };
@@ -75,6 +75,7 @@ TEST_F(FolderWalkTest, AFolderThatCannotBeListedIsReportedWithTheSystemsReason) 
 #else
   const int notFound = ENOENT;
 #endif
+  EXPECT_EQ(unlisted, std::vector<fs::path>{Dir() / "missing"});
   EXPECT_EQ(reasons, std::vector<std::string>{TrimSystemText(SysErrorMessage(notFound))});
 }
 
