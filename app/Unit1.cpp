@@ -15,6 +15,11 @@ using namespace std::chrono_literals;
 // Long enough for "Чтение..." to be read even when the file takes no time at all.
 constexpr auto kReadingPause = 500ms;
 
+// What the OK button's hint says: where the names go, with the list file's full path.
+std::string ListFileHint(const std::filesystem::path& listFile) {
+  return "Choose a file: the names at its end go to " + PathText(listFile);
+}
+
 void ExtractNames(const std::filesystem::path& inputPath) {
   TStringList names;  // released however this scope is left
   CollectTrailingNames(inputPath, names);
@@ -41,6 +46,8 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
             {"FormDropFile", [this](TObject* sender, const std::filesystem::path& fileName) {
                FormDropFile(sender, fileName);
              }}});
+  // The window looks as designed; only the hint tells where the list goes.
+  Button1->SetHint(ListFileHint(ListFilePath(ExeName())));
 }
 
 void TForm1::Button1Click(TObject* /*sender*/) {

@@ -37,6 +37,10 @@ class TButton : public TComponent {
   void SetTabOrder(int tabOrder);
   // The default button answers Enter anywhere in its window.
   void SetDefault(bool isDefault);
+  // A short help text: the tooltip that shows while the mouse rests on the button, and the
+  // description that screen readers give it. Shown as plain text; empty for none.
+  std::string Hint() const;
+  void SetHint(std::string_view hint);
   // Presses the button through the platform's own control, as a user's click would.
   void Click();
 

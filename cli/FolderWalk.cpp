@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "classlib/FolderListing.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -20,17 +22,17 @@ bool EndsInOgf(const fs::path& path) {
 // Takes one folder's .ogf files into found and its own subfolders into pending.
 void ListFolder(const fs::path& folder, std::vector<fs::path>& found,
                 std::vector<fs::path>& pending, const ErrorHandler& onError) {
-  std::error_code error;
-  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
-       entry.increment(error)) {
-    std::error_code gone;  // an entry that vanished meanwhile is simply not there
-    if (entry->is_directory(gone) && !entry->is_symlink(gone)) {
-      pending.push_back(entry->path());
-    } else if (EndsInOgf(entry->path()) && entry->is_regular_file(gone)) {
-      found.push_back(entry->path());
+  try {
+    for (FolderEntry& entry : FolderEntries(folder)) {
+      if (entry.kind == FolderEntry::Kind::Folder) {
+        pending.push_back(std::move(entry.path));
+      } else if (entry.kind == FolderEntry::Kind::File && EndsInOgf(entry.path)) {
+        found.push_back(std::move(entry.path));
+      }
     }
+  } catch (const EFOpenError& error) {
+    onError(folder, error);
   }
-  if (error) onError(EFOpenError(folder, error.message()));
 }
 
 }  // namespace

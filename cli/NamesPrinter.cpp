@@ -87,7 +87,9 @@ void NamesPrinter::PrintCurrentFolder() {
 }
 
 std::vector<fs::path> NamesPrinter::Walk(const fs::path& folder) {
-  return FindOgfFiles(folder, [this](const Exception& error) { Report(error.Message()); });
+  return FindOgfFiles(folder, [this](const fs::path& unlisted, const EFOpenError& error) {
+    Report(PathText(WithoutCurrentFolder(unlisted)) + ": " + error.Reason());
+  });
 }
 
 void NamesPrinter::PrintFoundFiles(std::span<const fs::path> files) {

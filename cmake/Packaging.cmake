@@ -1,13 +1,20 @@
-# `cpack` makes the portable folder's archive, its programs stripped: on Windows a zip of
-# Quenlarch.exe and quenlarch-names.exe, to unpack anywhere; on Linux a .tar.gz of the folder
-# Quenlarch/, to unpack into the home folder.
+# `cpack` makes the portable folder's archive, its programs stripped: on Windows a zip that
+# unpacks anywhere into the folder Quenlarch-<version>-win32, which holds Quenlarch.exe,
+# quenlarch-names.exe and a README.txt; on Linux a .tar.gz of the folder Quenlarch/, to unpack
+# into the home folder.
 set(CPACK_STRIP_FILES ON)
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME "Quenlarch-${PROJECT_VERSION}-win32")
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  # With Windows' own line ends and a byte-order mark (in the source), so that Notepad of any age
+  # shows its lines, and the status texts in Russian.
+  configure_file(app/res/README-win32.txt "${PROJECT_BINARY_DIR}/README.txt" @ONLY
+                 NEWLINE_STYLE CRLF)
+  install(FILES "${PROJECT_BINARY_DIR}/README.txt" DESTINATION .)
 else()
   set(CPACK_GENERATOR TGZ)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
   set(CPACK_PACKAGE_FILE_NAME "Quenlarch-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}")
   set(CPACK_PACKAGING_INSTALL_PREFIX /Quenlarch)
 endif()

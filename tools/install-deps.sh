@@ -12,6 +12,7 @@ if [ "${1:-all}" = all ]; then
   packages+=(
     clang libclang-rt-dev googletest libgtest-dev libbenchmark-dev
     xvfb xauth xdotool x11-apps imagemagick desktop-file-utils
+    shared-mime-info xdg-utils libfile-mimeinfo-perl
     g++-mingw-w64-i686 wine wine32:i386
   )
   # The shells whose completions are tested, and the user's man that finds the manual page.

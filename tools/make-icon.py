@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
-"""Draws the program's icon, a 256 x 256 RGBA PNG: a blue tile holding a list of lines.
+"""Draws the program's icon, a 256 x 256 RGBA PNG: a blue tile holding a list of lines, and
+scales it down to the smaller sizes that desktops show.
 
-Usage: tools/make-icon.py [output]   (default: app/res/Quenlarch.png)
-Shapes are signed distance fields, so every edge is anti-aliased without supersampling.
+Usage: tools/make-icon.py [folder]   (default: app/res)
+Writes <folder>/Quenlarch.png at 256 px, and <folder>/icons/NxN.png at each smaller size.
+Shapes are signed distance fields, so every edge is anti-aliased without supersampling. The
+smaller sizes come from ImageMagick's Lanczos filter, which weights colours by their alpha.
 """
 import math
 import pathlib
 import struct
+import subprocess
 import sys
 import zlib
 
 SIZE = 256
+SMALLER_SIZES = (16, 22, 24, 32, 48, 64, 128)
 
 
 def rounded_rect(x, y, left, top, right, bottom, radius):
@@ -82,8 +87,7 @@ def png(width, height, rows):
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-def main():
-    output = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "app/res/Quenlarch.png")
+def draw(output):
     rows = []
     for y in range(SIZE):
         row = bytearray()
@@ -92,6 +96,22 @@ def main():
             row += bytes(round(c * 255) for c in (r, g, b, a))
         rows.append(bytes(row))
     output.write_bytes(png(SIZE, SIZE, rows))
+
+
+def scale_down(source, size, output):
+    """Always 8-bit RGBA, without the time stamps that would change the file at every run."""
+    subprocess.run(["convert", str(source), "-filter", "Lanczos", "-resize", f"{size}x{size}",
+                    "-strip", "-define", "png:exclude-chunks=date,time", f"PNG32:{output}"],
+                   check=True)
+
+
+def main():
+    folder = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "app/res")
+    picture = folder / "Quenlarch.png"
+    draw(picture)
+    (folder / "icons").mkdir(exist_ok=True)
+    for size in SMALLER_SIZES:
+        scale_down(picture, size, folder / "icons" / f"{size}x{size}.png")
 
 
 if __name__ == "__main__":

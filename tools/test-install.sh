@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Linux install as an ordinary user does it: the .tar.gz that cpack makes is unpacked into a
-# home folder of its own and added to the menu; quenlarch-names answers from ~/.local/bin; the
-# program that the desktop entry starts, headless, reads the file it is given and writes its list
-# beside itself; --remove takes the menu entry away again. Run as root, all of it runs as the
-# unprivileged user nobody.
+# home folder of its own and added to the menu, with the icon at every size and the file type of
+# *.ogf files, which xdg-mime then knows; quenlarch-names answers from ~/.local/bin; the program
+# that the desktop entry starts, headless, reads the file it is given and writes its list beside
+# itself; --remove takes all of it away again. Run as root, all of it runs as the unprivileged
+# user nobody.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/run # the program's own build, as the README's install takes it
@@ -56,6 +57,27 @@ entry="$home/.local/share/applications/quenlarch.desktop"
   fail "the icon that the desktop entry names was not installed"
 desktop-file-validate "$entry" || fail "the desktop entry is not valid"
 
+# The icon at every size that desktops show, each a picture of its own size.
+png_size() { python3 -c 'import struct, sys; print("%dx%d" % struct.unpack(">II", open(sys.argv[1], "rb").read(24)[16:]))' "$1"; }
+for size in 16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256; do
+  picture="$home/.local/share/icons/hicolor/$size/apps/quenlarch.png"
+  [ -f "$picture" ] || fail "no $size icon at $picture"
+  [ "$(png_size "$picture")" = "$size" ] || fail "the $size icon is $(png_size "$picture")"
+done
+step "the icon is in the menu at every size"
+
+# The file type: a file named *.ogf in any letter case has it, and Quenlarch opens it.
+mime_type=application/x-quenlarch-ogf
+cp "$work/model.ogf" "$work/some.OGF"
+found=$(user xdg-mime query filetype "$work/some.OGF") || fail "xdg-mime cannot tell a file's type"
+[ "$found" = "$mime_type" ] || fail "some.OGF has the type $found, not $mime_type"
+# xdg-utils 1.1.3 cuts the data folder's path at its blanks when it looks for the program that
+# opens a type, so it is shown the same folder by a name without them.
+ln -s "$home/.local/share" "$work/data"
+found=$(user env XDG_DATA_HOME="$work/data" xdg-mime query default "$mime_type") || true
+[ "$found" = quenlarch.desktop ] || fail "$mime_type opens with '$found', not quenlarch.desktop"
+step "*.ogf files have a type of their own, which Quenlarch opens"
+
 names=$(user "$home/.local/bin/quenlarch-names" "$work/model.ogf") ||
   fail "quenlarch-names from ~/.local/bin failed"
 [ "$names" = $'def\nabc' ] || fail "quenlarch-names printed: $names"
@@ -103,6 +125,10 @@ user "$folder/add-to-menu.sh" --remove >/dev/null
 for file in "$entry" "$home/.local/bin/quenlarch-names"; do
   if [ -e "$file" ] || [ -L "$file" ]; then fail "--remove left $file"; fi
 done
+left=$(find "$home/.local/share/icons" "$home/.local/share/mime/packages" -type f)
+[ -z "$left" ] || fail "--remove left $left"
+found=$(user xdg-mime query filetype "$work/some.OGF") || true
+[ "$found" != "$mime_type" ] || fail "--remove left the file type $mime_type"
 for file in "$home/.local/share/man/man1/quenlarch-names.1" \
   "$home/.local/share/bash-completion/completions/quenlarch-names"; do
   if [ -e "$file" ] || [ -L "$file" ]; then fail "--remove left $file"; fi

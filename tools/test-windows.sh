@@ -17,6 +17,9 @@ check_program() {
   local exe=$1 subsystem=$2 headers dll
   headers=$(i686-w64-mingw32-objdump -p "$exe")
   grep -q 'Magic.*010b' <<<"$headers" || { echo "$exe is not PE32" >&2; exit 1; }
+  # 64-bit Windows gives it 4 GiB of address space only when it asks.
+  grep -q 'large address aware' <<<"$headers" ||
+    { echo "$exe is not marked large-address-aware" >&2; exit 1; }
   grep -q "Subsystem.*($subsystem)" <<<"$headers" ||
     { echo "$exe is not a $subsystem program" >&2; exit 1; }
   i686-w64-mingw32-objdump -f "$exe" | grep -q 'architecture: i386' ||
@@ -32,12 +35,38 @@ check_program "$build/cli/quenlarch-names.exe" "Windows CUI"
 source tools/wine-session.sh
 start_display
 use_wine_prefix "$PWD/$build/wineprefix"
+
+# set_dpi DPI: the density that the prefix's programs start with, as the display settings set it.
+set_dpi() {
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+}
+set_dpi 96  # a run that stopped half-way may have left another
 ctest --preset windows
 bash tools/e2e-windows.sh "$exe"
+
+# The window's own suite once more at 144 dpi (150 %), the scaling of most laptops.
+set_dpi 144
+ctest --preset windows -R '^Win32WindowTest\.'
+set_dpi 96
 
 rm -f "$build"/Quenlarch-*-win32.zip
 (cd "$build" && cpack -G ZIP >/dev/null)
 zips=("$build"/Quenlarch-*-win32.zip)
-contents=$(python3 -c 'import sys, zipfile; print(*sorted(zipfile.ZipFile(sys.argv[1]).namelist()))' "${zips[0]}")
-[ "$contents" = "Quenlarch.exe quenlarch-names.exe" ] || { echo "${zips[0]} holds: $contents" >&2; exit 1; }
+# One folder named as the zip, with the two programs and a README.txt of CR LF lines in UTF-8
+# with a byte-order mark, which Notepad needs to tell it from the system's code page.
+python3 - "${zips[0]}" <<'PY' || exit 1
+import pathlib, re, sys, zipfile
+
+archive = zipfile.ZipFile(sys.argv[1])
+folder = pathlib.Path(sys.argv[1]).stem + "/"
+names = archive.namelist()
+files = sorted(name[len(folder):] for name in names if not name.endswith("/"))
+expected = ["Quenlarch.exe", "README.txt", "quenlarch-names.exe"]
+if any(not name.startswith(folder) for name in names) or files != expected:
+    sys.exit(f"{sys.argv[1]} holds {names}, not {expected} in {folder}")
+readme = archive.read(folder + "README.txt")
+if (not readme.startswith(b"\xef\xbb\xbf") or not readme.endswith(b"\r\n")
+        or re.search(rb"(?<!\r)\n", readme) or b"quenlarch-names" not in readme):
+    sys.exit(f"{folder}README.txt is not the usage notes in CR LF lines with a byte-order mark")
+PY
 echo "Package: ${zips[0]}"

@@ -1,15 +1,22 @@
 #!/bin/sh
-# Adds the Quenlarch in this folder to your desktop menu, and quenlarch-names to ~/.local/bin.
+# Adds the Quenlarch in this folder to your desktop menu, with its icon at every size and the
+# file type of *.ogf that it opens, and quenlarch-names to ~/.local/bin, with its manual page and
+# bash completion.
 # Quenlarch is portable: it stays in this folder and writes its list, Quenlarch.txt, here.
-# Run this again after moving the folder. With --remove, takes both away again.
+# Run this again after moving the folder. With --remove, takes all of it away again.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd -P)
 data=${XDG_DATA_HOME:-$HOME/.local/share}
 entry=$data/applications/quenlarch.desktop
-icon=$data/icons/hicolor/256x256/apps/quenlarch.png
 bin=$HOME/.local/bin
 link=$bin/quenlarch-names
+
+# The icons and the file type, as this folder ships them under share/: the icon's sizes are the
+# names of its folders there (16x16, ...).
+icon_sizes=''
+for folder in "$here"/share/icons/hicolor/*x*; do icon_sizes="$icon_sizes ${folder##*/}"; done
+mime_package=quenlarch-ogf.xml
 
 # quenlarch-names' manual page and bash completion, linked where the user's own man (beside
 # ~/.local/bin) and bash (bash-completion's folder for the user) look for them.
@@ -33,10 +40,28 @@ refresh_menu() {
   if command -v update-desktop-database >/dev/null 2>&1; then
     update-desktop-database -q "$data/applications" 2>/dev/null || true
   fi
+  if command -v update-mime-database >/dev/null 2>&1; then
+    update-mime-database "$data/mime" 2>/dev/null || true
+  fi
+}
+
+remove_icons_and_type() {
+  for size in $icon_sizes; do rm -f "$data/icons/hicolor/$size/apps/quenlarch.png"; done
+  rm -f "$data/mime/packages/$mime_package"
+}
+
+install_icons_and_type() {
+  for size in $icon_sizes; do
+    mkdir -p "$data/icons/hicolor/$size/apps"
+    cp -f "$here/share/icons/hicolor/$size/apps/quenlarch.png" "$data/icons/hicolor/$size/apps/"
+  done
+  mkdir -p "$data/mime/packages"
+  cp -f "$here/share/mime/packages/$mime_package" "$data/mime/packages/"
 }
 
 if [ "${1:-}" = --remove ]; then
-  rm -f "$entry" "$icon"
+  rm -f "$entry"
+  remove_icons_and_type
   if [ "$(readlink "$link" 2>/dev/null)" = "$here/quenlarch-names" ]; then rm -f "$link"; fi
   unlink_docs
   refresh_menu
@@ -57,7 +82,7 @@ esac
 quoted=$(printf '%s\n' "$here/Quenlarch" |
   sed -e 's/\\/\\\\\\\\/g' -e 's/["`$]/\\\\&/g' -e 's/%/%%/g')
 
-mkdir -p "$data/applications" "$(dirname "$icon")" "$bin"
+mkdir -p "$data/applications" "$bin"
 # The entry shipped beside the program, pointed at it; what follows its name (%f) stays.
 while IFS= read -r line; do
   case $line in
@@ -66,7 +91,7 @@ while IFS= read -r line; do
   esac
 done <"$here/quenlarch.desktop" >"$entry.new"
 mv -f "$entry.new" "$entry"
-cp -f "$here/quenlarch.png" "$icon"
+install_icons_and_type
 ln -sfn "$here/quenlarch-names" "$link"
 link_docs
 refresh_menu

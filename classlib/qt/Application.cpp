@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QMetaObject>
@@ -8,13 +9,22 @@
 #include <string>
 
 #include "classlib/Forms.h"
+#include "classlib/qt/Accessibility.h"
 #include "classlib/qt/QtText.h"
 #include "classlib/qt/Startup.h"
 
 namespace {
 
-// The program's icon, a resource of the program itself, which it may leave out.
-constexpr char kMainIcon[] = ":/MAINICON";
+// The program's icon, one picture a size, in resources of the program itself, which it may leave
+// out. Every size goes to the window system, so that none has to scale the icon itself.
+constexpr char kMainIconFolder[] = ":/MAINICON";
+
+QIcon MainIcon() {
+  QIcon icon;
+  for (const QFileInfo& picture : QDir(kMainIconFolder).entryInfoList(QDir::Files))
+    icon.addFile(picture.filePath());
+  return icon;
+}
 
 // The application object exists before the program's entry function runs.
 TApplication theApplication;
@@ -59,7 +69,8 @@ void TApplication::StartPlatform() {
   impl_->argv[0] = impl_->program.data();
   impl_->app = std::make_unique<QApplication>(impl_->argc, impl_->argv);
   QApplication::setQuitOnLastWindowClosed(false);  // only closing the main form ends the loop
-  const QIcon icon(kMainIcon);
+  InstallAccessibleRoles();
+  const QIcon icon = MainIcon();
   if (!icon.isNull()) QApplication::setWindowIcon(icon);
 }
 

@@ -1,6 +1,7 @@
 // The Qt widgets behind the window classes, shared by the backend's sources.
 #pragma once
 
+#include <QLabel>
 #include <QWidget>
 
 #include "classlib/Forms.h"
@@ -30,6 +31,13 @@ class FormWindow : public QWidget {
 
  private:
   TForm& form_;
+};
+
+// A label's widget. A form's labels are its status texts: screen readers are told of their
+// changes as a status's (see Accessibility.h).
+class StatusLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
 };
 
 struct TForm::Impl {

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 #include <algorithm>
 #include <vector>
 
@@ -38,7 +39,7 @@ void ApplyTabOrder(QWidget* window) {
 }  // namespace
 
 struct TLabel::Impl {
-  explicit Impl(TComponent* owner) : label(MakeControl<QLabel>(owner)), scale(ScaleOf(owner)) {
+  explicit Impl(TComponent* owner) : label(MakeControl<StatusLabel>(owner)), scale(ScaleOf(owner)) {
     label->setTextFormat(Qt::PlainText);
   }
   // The text's own size, and room for its last glyph where that reaches past its advance.
@@ -50,7 +51,7 @@ struct TLabel::Impl {
     const int overhang = -QFontMetrics(label->font()).rightBearing(text.back());
     if (overhang > 0) label->resize(label->width() + overhang, label->height());
   }
-  std::unique_ptr<QLabel> label;
+  std::unique_ptr<StatusLabel> label;
   DesignScale scale;
   bool autoSize = false;
 };
@@ -112,6 +113,17 @@ void TButton::SetTabOrder(int tabOrder) {
 
 void TButton::SetDefault(bool isDefault) {
   impl_->button->setDefault(isDefault);
+}
+
+std::string TButton::Hint() const {
+  return ToUtf8(impl_->button->accessibleDescription());
+}
+
+void TButton::SetHint(std::string_view hint) {
+  const QString text = ToQString(hint);
+  // A tooltip that looks like markup would be shown as such; a path may look like it.
+  impl_->button->setToolTip(text.isEmpty() ? QString() : Qt::convertFromPlainText(text));
+  impl_->button->setAccessibleDescription(text);
 }
 
 void TButton::Click() {

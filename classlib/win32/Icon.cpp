@@ -78,19 +78,10 @@ Picture Scaled(const Picture& source, int size) {
   return target;
 }
 
-// A 32-bit icon of straight (not multiplied) alpha, as Windows takes it.
+// A 32-bit icon of straight (not multiplied) alpha, as Windows takes it, over an all-clear mask.
 HICON IconOf(const Picture& picture) {
-  const int size = picture.size;
-  const BITMAPINFO info = TopDown32(size);
-  void* bits = nullptr;
-  const WindowDC screen(nullptr);
-  const UniqueBitmap colour(
-      ::CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  const std::vector<std::uint8_t> noMask(static_cast<std::size_t>(size) * size / 8);
-  const UniqueBitmap mask(::CreateBitmap(size, size, 1, 1, noMask.data()));
-  if (!colour || !mask) return nullptr;
-  auto* pixels = static_cast<std::uint32_t*>(bits);
-  for (std::size_t i = 0; i < picture.channels.size() / 4; ++i) {
+  std::vector<std::uint32_t> pixels(picture.channels.size() / 4);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
     const double* in = &picture.channels[4 * i];
     const double alpha = std::clamp(in[3], 0.0, 1.0);
     std::uint32_t pixel = static_cast<std::uint32_t>(std::lround(alpha * 255)) << 24;
@@ -100,8 +91,8 @@ HICON IconOf(const Picture& picture) {
     }
     pixels[i] = pixel;
   }
-  ICONINFO parts{TRUE, 0, 0, mask.get(), colour.get()};
-  return ::CreateIconIndirect(&parts);  // copies the bitmaps
+  const std::vector<std::uint8_t> noMask(MonochromeBitsSize(picture.size));
+  return CreateIconFromPixels(picture.size, pixels, noMask);
 }
 
 struct IconDestroyer {
@@ -109,6 +100,28 @@ struct IconDestroyer {
 };
 
 }  // namespace
+
+std::size_t MonochromeBitsSize(int size) {
+  const auto rowBytes = static_cast<std::size_t>((size + 15) / 16 * 2);
+  return rowBytes * static_cast<std::size_t>(size);
+}
+
+HICON CreateIconFromPixels(int size, std::span<const std::uint32_t> pixels,
+                           std::span<const std::uint8_t> maskBits) {
+  const auto count = static_cast<std::size_t>(size) * static_cast<std::size_t>(size);
+  if (size <= 0 || pixels.size() != count || maskBits.size() != MonochromeBitsSize(size))
+    return nullptr;
+  const BITMAPINFO info = TopDown32(size);
+  void* bits = nullptr;
+  const WindowDC screen(nullptr);
+  const UniqueBitmap colour(
+      ::CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  const UniqueBitmap mask(::CreateBitmap(size, size, 1, 1, maskBits.data()));
+  if (!colour || !mask) return nullptr;
+  std::copy(pixels.begin(), pixels.end(), static_cast<std::uint32_t*>(bits));
+  ICONINFO parts{TRUE, 0, 0, mask.get(), colour.get()};
+  return ::CreateIconIndirect(&parts);  // copies the bitmaps
+}
 
 HICON LoadScaledIcon(const wchar_t* name, int size) {
   // Width and height 0: the resource's own largest picture.

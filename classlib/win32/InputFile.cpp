@@ -1,11 +1,35 @@
 #include "classlib/win32/InputFile.h"
 
+#include <string>
+
 #include "classlib/SysUtils.h"
+#include "classlib/win32/LongPath.h"
+
+namespace {
+
+// The system has no text of its own that says so: opening a folder as a file is "access denied".
+constexpr char kFolderReason[] = "Is a folder";
+
+bool IsFolder(const std::wstring& systemPath) {
+  const DWORD attributes = ::GetFileAttributesW(systemPath.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace
 
 UniqueHandle OpenInputFile(const std::filesystem::path& fileName) {
+  const std::wstring systemPath = ExtendedLengthPath(fileName);
   UniqueHandle file = OwnFile(::CreateFileW(
-      fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      systemPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
       nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!file) throw EFOpenError(fileName, SysErrorMessage(::GetLastError()));
+  if (!file) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_ACCESS_DENIED && IsFolder(systemPath))
+      throw EFOpenError(fileName, kFolderReason);
+    throw EFOpenError(fileName, SysErrorMessage(static_cast<int>(error)));
+  }
+  // A device, a console or a pipe reads as empty, endlessly or only when written to.
+  if (::GetFileType(file.get()) != FILE_TYPE_DISK)
+    throw EFOpenError(fileName, SysErrorMessage(ERROR_NOT_SUPPORTED));
   return file;
 }

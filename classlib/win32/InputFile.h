@@ -1,4 +1,4 @@
-// Opening a file that the program reads.
+// Opening a file that the program reads: files on a disk only, and never blocking.
 #pragma once
 
 #include <filesystem>
@@ -6,5 +6,7 @@
 #include "classlib/win32/Handles.h"
 
 // Opens an existing file for reading; others may go on reading, writing or even deleting it
-// meanwhile. Raises EFOpenError naming the file with the system's reason.
+// meanwhile. Paths of any length are taken. Raises EFOpenError naming the file with the system's
+// reason; a folder gives "Is a folder", and a device, a console or a pipe the system's "not
+// supported".
 UniqueHandle OpenInputFile(const std::filesystem::path& fileName);

@@ -12,6 +12,7 @@
 #include "classlib/StdCtrls.h"
 #include "classlib/win32/DropTarget.h"
 #include "classlib/win32/Handles.h"
+#include "classlib/win32/Hint.h"
 #include "classlib/win32/Win32.h"
 
 // Hands a message to its window; the keys of a form's controls work as in a dialog.
@@ -31,8 +32,12 @@ class ControlPeer;
 
 struct TForm::Impl {
   explicit Impl(TForm& form);
-  // The window goes first, while everything that its last messages might touch still exists.
-  ~Impl() { window.reset(); }
+  // The drop target is revoked while its window still exists. The window goes next, while
+  // everything that its last messages might touch still exists.
+  ~Impl() {
+    drops.reset();
+    window.reset();
+  }
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
 
@@ -68,7 +73,7 @@ struct TForm::Impl {
   int lastControlId = 99;
   std::vector<ControlPeer*> controls;
   std::optional<std::filesystem::path> droppedFile;  // taken, not yet handed to the form
-  std::unique_ptr<DropRegistration> drops;           // revoked before the window goes
+  std::unique_ptr<DropRegistration> drops;           // revoked first, by ~Impl()
 };
 
 // A child window of a form, placed in the form's design units.
@@ -118,4 +123,5 @@ struct TButton::Impl : ControlPeer {
   TButton& button;
   int tabOrder = 0;
   bool isDefault = false;
+  ControlHint hint{Window()};  // goes before the button's window, which the base class holds
 };

@@ -187,6 +187,14 @@ void TButton::SetDefault(bool isDefault) {
   ::SendMessageW(impl_->Window(), BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
 }
 
+std::string TButton::Hint() const {
+  return impl_->hint.Text();
+}
+
+void TButton::SetHint(std::string_view hint) {
+  impl_->hint.Set(hint);
+}
+
 void TButton::Click() {
   ::SendMessageW(impl_->Window(), BM_CLICK, 0, 0);
 }

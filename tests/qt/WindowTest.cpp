@@ -1,6 +1,7 @@
 // The main window as Qt shows it: built from its real description, on the offscreen platform
 // with one screen of 1024 x 768 pixels. QUENLARCH_EXPECTED_SCALE gives the screen pixels per
 // design unit that the run expects, QUENLARCH_EXPECTED_ORIGIN where the centred window goes.
+#include <QAccessible>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
@@ -9,6 +10,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTextDocumentFragment>
+#include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +85,19 @@ class PaintRecorder : public QObject {
  private:
   fs::path listFile_;
 };
+
+// What a screen reader is told of a widget: its role, its name and its description.
+struct Accessible {
+  QAccessible::Role role;
+  QString name;
+  QString description;
+};
+
+Accessible AccessibleOf(QWidget* widget) {
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+  if (face == nullptr) return {QAccessible::NoRole, {}, {}};
+  return {face->role(), face->text(QAccessible::Name), face->text(QAccessible::Description)};
+}
 
 }  // namespace
 
@@ -178,6 +195,14 @@ class WindowTest : public QObject {
   }
 
   void carriesTheProgramIcon() {
+    // The window system gets a picture of every size that desktops show, so that none of them
+    // has to be scaled down by a window manager's own filter.
+    QList<QSize> sizes = window->windowHandle()->icon().availableSizes();
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    QCOMPARE(
+        sizes,
+        (QList<QSize>{
+            {16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
     const QImage icon = window->windowIcon().pixmap(QSize(256, 256)).toImage();
     QCOMPARE(icon.size(), QSize(256, 256));
     QVERIFY(icon.hasAlphaChannel());
@@ -237,6 +262,47 @@ class WindowTest : public QObject {
     QCoreApplication::processEvents();
     SetMessageBoxAnswer(nullptr);
     QCOMPARE(boxes, QStringList{"Drop failed."});
+  }
+
+  // A frame named by its caption, a status, and an OK button that says where the names go.
+  void screenReadersGetAFrameAStatusAndWhereTheListGoes() {
+    const Accessible frame = AccessibleOf(window);
+    QCOMPARE(frame.role, QAccessible::Window);
+    QCOMPARE(frame.name, QString("Quenlarch"));
+    const Accessible status = AccessibleOf(label);
+    QCOMPARE(status.role, QAccessible::StatusBar);
+    QCOMPARE(status.name, QString(kIdleStatus));
+    const Accessible ok = AccessibleOf(button);
+    QCOMPARE(ok.role, QAccessible::Button);
+    QCOMPARE(ok.name, QString("OK"));
+    const QString listFile = ToQString(PathText(ListFilePath(ExeName())));
+    QVERIFY2(ok.description.endsWith(" " + listFile), qPrintable(ok.description));
+    QCOMPARE(QTextDocumentFragment::fromHtml(button->toolTip()).toPlainText(), ok.description);
+  }
+
+  // A screen reader hears each new caption as the window's status; Qt tells it of the change
+  // (which the offscreen platform, with no screen reader to tell, leaves out).
+  void theStatusReadsEachCaption() {
+    for (const char* caption : {kReadingStatus, kIdleStatus}) {
+      form->Label1->SetCaption(caption);
+      const Accessible status = AccessibleOf(label);
+      QCOMPARE(status.role, QAccessible::StatusBar);
+      QCOMPARE(status.name, QString(caption));
+    }
+  }
+
+  // Whatever a path looks like, the tooltip shows it as it is.
+  void hintsAreShownAsPlainText() {
+    for (const char* hint :
+         {"/home/<b>me</b>/a &amp; b/Quenlarch.txt", "C:\\Модели\\Quenlarch.txt"}) {
+      form->Button1->SetHint(hint);
+      QCOMPARE(QTextDocumentFragment::fromHtml(button->toolTip()).toPlainText(), QString(hint));
+      QCOMPARE(AccessibleOf(button).description, QString(hint));
+      QCOMPARE(form->Button1->Hint(), std::string(hint));
+    }
+    form->Button1->SetHint("");
+    QVERIFY(button->toolTip().isEmpty());
+    QVERIFY(AccessibleOf(button).description.isEmpty());
   }
 
   void readingIsPaintedBeforeTheWork() {

@@ -149,4 +149,14 @@ TEST_F(Win32DropTest, ADragIsACopyOfOneFileAndAnyOtherShowsItCannotDrop) {
   EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
 }
 
+// OLE holds a reference on the target from the registration on: the revocation while the window
+// still exists gives it back, so that the target goes with its form.
+TEST(Win32DropTeardown, TheTargetIsRevokedAndReleasedWhenItsFormGoes) {
+  auto form = std::make_unique<TForm1>(Application);
+  IDropTarget& target = form->Peer().drops->Target();
+  target.AddRef();  // kept past the form, to count what is left
+  form.reset();
+  EXPECT_EQ(target.Release(), 0u) << "references left past the form";
+}
+
 }  // namespace

@@ -231,32 +231,43 @@ TEST_F(Win32WindowTest, OpensCentredOnAWorkAreaSmallerThanTheScreen) {
   EXPECT_LE(std::abs((frame.top - work.top) - (work.bottom - frame.bottom)), 1);
 }
 
-// The icon that the title bar (16 pixels) and the taskbar (32) show is close to a good downscale
-// of the icon's own 256-pixel picture: each block's mean, by coverage, over the same background.
+// How much of source pixel `pixel` lies in [begin, end).
+double Share(double begin, double end, int pixel) {
+  return std::max(0.0, std::min(end, pixel + 1.0) - std::max(begin, static_cast<double>(pixel)));
+}
+
+// The icons that the title bar and the taskbar show, at the sizes that the system asks for at its
+// density (16 and 32 pixels at 96 dpi, 24 and 48 at 144), are close to a good downscale of the
+// icon's own 256-pixel picture: each area's mean, by coverage, over the same background.
 TEST_F(Win32WindowTest, TheIconIsCleanAtTheSizesThatTheSystemShows) {
   constexpr int kBackground = 128;
   constexpr int kLevels = 8;  // of 255, for the rounding of the system's blending
   const std::vector<std::uint32_t> source = IconPixels(L"MAINICON", 256);
   ASSERT_EQ(source.size(), 256u * 256u);
-  for (const auto& [index, size] : {std::pair{GCLP_HICONSM, 16}, std::pair{GCLP_HICON, 32}}) {
+  for (const auto& [index, metric] :
+       {std::pair{GCLP_HICONSM, SM_CXSMICON}, std::pair{GCLP_HICON, SM_CXICON}}) {
+    const int size = ::GetSystemMetrics(metric);
     const auto icon = reinterpret_cast<HICON>(::GetClassLongPtrW(Form(), index));
     Canvas shown(size, size, RGB(kBackground, kBackground, kBackground));
     ASSERT_TRUE(::DrawIconEx(shown.DC(), 0, 0, icon, size, size, 0, nullptr, DI_NORMAL));
-    const int block = 256 / size;
+    const double scale = 256.0 / size;
     for (int y = 0; y < size; ++y) {
       for (int x = 0; x < size; ++x) {
         for (int channel = 0; channel < 3; ++channel) {
           double ink = 0;
           double cover = 0;
-          for (int v = 0; v < block; ++v) {
-            for (int u = 0; u < block; ++u) {
-              const std::uint32_t pixel = source[(y * block + v) * 256 + x * block + u];
-              const double alpha = (pixel >> 24) / 255.0;
+          for (int v = static_cast<int>(y * scale); v < std::min(256.0, (y + 1) * scale); ++v) {
+            for (int u = static_cast<int>(x * scale); u < std::min(256.0, (x + 1) * scale); ++u) {
+              const double weight =
+                  Share(y * scale, (y + 1) * scale, v) * Share(x * scale, (x + 1) * scale, u);
+              const std::uint32_t pixel = source[v * 256 + u];
+              const double alpha = weight * (pixel >> 24) / 255.0;
               ink += alpha * ((pixel >> (8 * channel)) & 0xFF);
               cover += alpha;
             }
           }
-          const double expected = (ink + (block * block - cover) * kBackground) / (block * block);
+          const double area = scale * scale;
+          const double expected = (ink + (area - cover) * kBackground) / area;
           ASSERT_NEAR(shown.At(x, y, channel), expected, kLevels)
               << size << " px, at " << x << "," << y << ", channel " << channel;
         }

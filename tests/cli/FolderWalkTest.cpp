@@ -1,0 +1,97 @@
+// The walk of -r on its own: trees deeper than the system's path limit, native names whatever
+// they hold, and folders that cannot be listed reported with the system's reason.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/FolderWalk.h"
+#include "names/TrailingNames.h"
+#include "tests/TestFiles.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The form in which the test itself may make paths of any length.
+fs::path Creatable(const fs::path& path) {
+#ifdef _WIN32
+  return L"\\\\?\\" + fs::absolute(path).native();
+#else
+  return path;
+#endif
+}
+
+class FolderWalkTest : public TempDirTest {
+ protected:
+  // The deep tree goes first, from its bottom up, in the form that reaches all of it.
+  void TearDown() override {
+    std::error_code ignored;
+    if (!deep.empty()) fs::remove(Creatable(deep / "deep.ogf"), ignored);
+    for (fs::path folder = deep; folder != Dir() && !folder.empty(); folder = folder.parent_path())
+      fs::remove(Creatable(folder), ignored);
+    TempDirTest::TearDown();
+  }
+
+  // The walk's files, with each error that it reported.
+  std::vector<fs::path> Walk(const fs::path& folder) {
+    return FindOgfFiles(folder, [this](const fs::path& folderNotListed, const EFOpenError& error) {
+      unlisted.push_back(folderNotListed);
+      reasons.push_back(error.Reason());
+    });
+  }
+
+  std::vector<fs::path> unlisted;
+  std::vector<std::string> reasons;
+  fs::path deep;
+};
+
+TEST_F(FolderWalkTest, FindsAndReadsFilesDeeperThanThePathLimit) {
+  deep = Dir();
+  for (int level = 0; level < 8; ++level) deep /= std::string(40, static_cast<char>('a' + level));
+  ASSERT_GT(deep.native().size(), 300u);
+  fs::create_directories(Creatable(deep));
+  WriteBytes(Creatable(deep / "deep.ogf"), kTwoNames);
+  WriteBytes(Creatable(Dir() / "top.ogf"), kTwoNames);
+
+  const std::vector<fs::path> found = Walk(Dir());
+  EXPECT_TRUE(reasons.empty()) << reasons.front();
+  ASSERT_EQ(found, (std::vector<fs::path>{deep / "deep.ogf", Dir() / "top.ogf"}));
+  TStringList names;
+  CollectTrailingNames(found.front(), names);
+  EXPECT_EQ(Strings(names), (std::vector<std::string>{"def", "abc"}));
+}
+
+TEST_F(FolderWalkTest, AFolderThatCannotBeListedIsReportedWithTheSystemsReason) {
+  EXPECT_TRUE(Walk(Dir() / "missing").empty());
+#ifdef _WIN32
+  const int notFound = ERROR_PATH_NOT_FOUND;
+#else
+  const int notFound = ENOENT;
+#endif
+  EXPECT_EQ(unlisted, std::vector<fs::path>{Dir() / "missing"});
+  EXPECT_EQ(reasons, std::vector<std::string>{TrimSystemText(SysErrorMessage(notFound))});
+}
+
+#ifdef _WIN32
+// A name that is no well-formed UTF-16 is found, and read, as the system has it.
+TEST_F(FolderWalkTest, NamesThatNoTextCanHoldAreFoundAsTheyAre) {
+  const fs::path odd = Dir() / std::wstring{L'\xD800', L'.', L'o', L'g', L'f'};
+  WriteBytes(odd, kTwoNames);
+  if (!fs::exists(odd) || Entries(Dir()) != std::vector<fs::path>{odd})
+    GTEST_SKIP() << "the file system keeps no lone surrogate";
+  const std::vector<fs::path> found = Walk(Dir());
+  ASSERT_EQ(found, std::vector<fs::path>{odd});
+  TStringList names;
+  CollectTrailingNames(found.front(), names);
+  EXPECT_EQ(names.Count(), 2u);
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,13 @@
+// Saves a list of many names over the given file again and again, until it is killed.
+#include <string>
+
+#include "classlib/FileIO.h"
+#include "classlib/win32/CommandLine.h"
+#include "classlib/win32/Win32.h"
+
+int main() {
+  const auto arguments = CommandLineArguments(::GetCommandLineW());
+  if (arguments.size() != 1) return 2;
+  const std::string names(std::size_t{16} << 20, 'n');
+  for (;;) ReplaceFileContents(arguments[0], names);
+}

@@ -1,0 +1,133 @@
+// The list file's replacement as Windows sees it: a saver killed at any moment leaves nothing
+// behind, what killed savers left is swept, and a rename that fails is a create error.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "classlib/FileIO.h"
+#include "classlib/SysUtils.h"
+#include "classlib/win32/Handles.h"
+#include "classlib/win32/Win32.h"
+#include "tests/TestFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr char kOldList[] = "old\r\n";
+
+// The program that saves over its argument in a loop; it lies beside this one.
+fs::path ReplaceLoopProgram() {
+  return ExeName().parent_path() / "replace_loop.exe";
+}
+
+struct Process {
+  UniqueHandle process;
+  UniqueHandle thread;
+};
+
+Process Start(const fs::path& program, const fs::path& argument) {
+  std::wstring commandLine = L"\"" + program.native() + L"\" \"" + argument.native() + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &started)) {
+    ADD_FAILURE() << "cannot start " << program << ": " << ::GetLastError();
+    return {};
+  }
+  return {UniqueHandle(started.hProcess), UniqueHandle(started.hThread)};
+}
+
+class Win32ReplaceTest : public TempDirTest {
+ protected:
+  fs::path ListFile() const { return Dir() / "Quenlarch.txt"; }
+  // Whether the saver's temporary file holds bytes yet: it is marked for deletion before that.
+  bool SaverIsWriting() const {
+    for (const fs::path& entry : Entries(Dir())) {
+      std::error_code gone;
+      const auto size = fs::file_size(entry, gone);
+      if (entry != ListFile() && !gone && size > 0) return true;
+    }
+    return false;
+  }
+  // Whether the folder holds the list file and nothing else, waiting a while for the system to
+  // finish with a process that was killed.
+  bool OnlyTheListFileIsLeft() const {
+    for (int wait = 0; wait < 50; ++wait) {
+      if (Entries(Dir()) == std::vector<fs::path>{ListFile()}) return true;
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  }
+};
+
+TEST_F(Win32ReplaceTest, ASaverKilledWhileWritingLeavesNothingBehind) {
+  WriteBytes(ListFile(), kOldList);
+  const std::string newList(std::size_t{16} << 20, 'n');
+  for (int kill = 0; kill < 3; ++kill) {
+    SCOPED_TRACE(kill);
+    const Process saver = Start(ReplaceLoopProgram(), ListFile());
+    ASSERT_TRUE(saver.process);
+    bool writing = false;
+    while (!writing && ::WaitForSingleObject(saver.process.get(), 0) == WAIT_TIMEOUT)
+      writing = SaverIsWriting();
+    ASSERT_TRUE(writing) << "the saver ended by itself";
+    ::TerminateProcess(saver.process.get(), 1);
+    ::WaitForSingleObject(saver.process.get(), INFINITE);
+    EXPECT_TRUE(OnlyTheListFileIsLeft()) << Entries(Dir()).size() << " entries";
+    const std::string list = ReadBytes(ListFile());
+    EXPECT_TRUE(list == kOldList || list == newList) << list.size() << " bytes";
+  }
+}
+
+TEST_F(Win32ReplaceTest, ASaveSweepsTheLeftoversOfKilledSavesButNoFileInUseOrOfAnotherName) {
+  const std::vector<fs::path> leftovers = {Dir() / ".Quenlarch.txt.4711-1.tmp",
+                                           Dir() / ".Quenlarch.txt.12-345.tmp"};
+  const std::vector<fs::path> kept = {
+      Dir() / ".Quenlarch.txt.4711-1.tmp.keep", Dir() / ".Quenlarch.txt.x-1.tmp",
+      Dir() / "Quenlarch.txt.4711-1.tmp", Dir() / ".Other.txt.4711-1.tmp",
+      Dir() / ".Quenlarch.txt.99-2.tmp"};  // the last one in use
+  for (const auto& file : leftovers) WriteBytes(file, "partial");
+  for (const auto& file : kept) WriteBytes(file, "partial");
+  const UniqueHandle inUse = OwnFile(
+      ::CreateFileW(kept.back().c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(inUse);
+
+  List({"new"}).SaveToFile(ListFile());
+  EXPECT_EQ(ReadBytes(ListFile()), "new\r\n");
+  std::vector<fs::path> expected = kept;
+  expected.push_back(ListFile());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Entries(Dir()), expected);
+}
+
+// Another program holds the list without letting it be deleted, but lets it be written: the
+// rename over it is what fails.
+TEST_F(Win32ReplaceTest, AFailedRenameIsACreateErrorWithTheSystemsReasonAndTheOldListStays) {
+  WriteBytes(ListFile(), kOldList);
+  {
+    const UniqueHandle holder = OwnFile(::CreateFileW(ListFile().c_str(), FILE_READ_ATTRIBUTES,
+                                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                      OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+    try {
+      List({"new"}).SaveToFile(ListFile());
+      ADD_FAILURE() << "replaced a list that another holds";
+    } catch (const EFCreateError& error) {
+      EXPECT_EQ(FileErrorReason(error.Message(), "create", ListFile()),
+                TrimSystemText(SysErrorMessage(ERROR_ACCESS_DENIED)));
+    } catch (const Exception& error) {
+      ADD_FAILURE() << "not a create error: " << error.Message();
+    }
+  }
+  EXPECT_EQ(ReadBytes(ListFile()), kOldList);
+  EXPECT_EQ(Entries(Dir()), std::vector<fs::path>{ListFile()});
+}
+
+}  // namespace
