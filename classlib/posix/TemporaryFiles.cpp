@@ -47,6 +47,8 @@ void RemoveIfAbandoned(int folder, const char* name) {
   struct stat opened {};
   if (!file.Valid() || ::fstat(file.Get(), &opened) != 0 || !SameFile(entry, opened)) return;
   if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) return;
+  // A save that held the lock until now has renamed its file away since it was looked at.
+  if (::fstatat(folder, name, &entry, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(entry, opened)) return;
   // Unlinked while the lock is held, so that a writer that locks the same file sees it gone.
   ::unlinkat(folder, name, 0);
 }
