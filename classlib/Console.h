@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "classlib/FileIO.h"
+
 // One command-line argument: as UTF-8 text, for options and messages, and as the path that it
 // names, taken from the system's own form without loss.
 struct CommandLineArgument {
@@ -30,6 +32,10 @@ struct EOutputClosed {};
 
 // The exit status after EOutputClosed: what a shell reports for a program ended by a closed pipe.
 inline constexpr int kOutputClosedStatus = 141;
+
+// Reads all of standard input to its end. Raises EFOpenError naming shownName with the system's
+// reason when it cannot be read, or when memory runs out.
+FileContent ReadStandardInput(const std::filesystem::path& shownName);
 
 // The console program's entry function, called by the platform's entry point with the arguments
 // after the program's name and the buffered standard streams. Returns the exit status.

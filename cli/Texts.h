@@ -1,30 +1,44 @@
-// The console program's fixed texts, each in one place.
+// The console program's fixed texts, each in one place. The help is also the source of the
+// manual page, which the build makes from it.
 #pragma once
 
 #include "Version.h"
 
 inline constexpr char kProgramName[] = "quenlarch-names";
-inline constexpr char kUsage[] = "Usage: quenlarch-names [-0] [-r] FILE...";
+inline constexpr char kUsage[] = "Usage: quenlarch-names [OPTION]... [FILE]...";
 inline constexpr char kUsageHint[] = " (--help tells more)";
 inline constexpr char kVersionLine[] = "quenlarch-names " QUENLARCH_VERSION_TEXT "\n";
 inline constexpr char kUnknownOption[] = "unknown option";
-inline constexpr char kNoFile[] = "no FILE given";
+inline constexpr char kNoFile[] = "no FILE given, and no -r to walk the current folder";
+inline constexpr char kModesExcludeEachOther[] = "-c, -l and -L exclude each other";
+// Where standard input's path would show.
+inline constexpr char kStandardInputName[] = "(standard input)";
+// After the reason why a folder named without -r cannot be read.
+inline constexpr char kFolderHint[] = " (use -r to walk it)";
 
 inline constexpr char kHelpBody[] = R"(
-Prints the names that close each FILE, last name first, as the list file of
-Quenlarch has them: the same bytes, each followed by a newline.
+Print the names that close each FILE, last name first, as the list file of
+Quenlarch has them: the same bytes, each followed by a newline. A FILE of -
+is standard input.
 
-  -0, --null       end each name with a NUL byte instead, which no name holds
-  -r, --recursive  walk each FILE that is a folder, taking the files whose
-                   names end in ".ogf" in any letter case, sorted by path;
-                   symlinked folders are not entered
-      --help       show this help and exit
-      --version    show the version and exit
+  -0, --null                 end each path and name with a NUL byte instead,
+                             which no name holds
+  -r, --recursive            walk each FILE that is a folder, or the current
+                             folder when no FILE is given, taking the files
+                             whose names end in ".ogf" in any letter case,
+                             sorted by path; symlinked folders are not entered
+  -c, --count                print each file's number of names instead
+  -l, --files-with-names     print only the paths of the files with names
+  -L, --files-without-names  print only the paths of the files without names
+  -h, --help                 show this help and exit
+  -V, --version              show the version and exit
 
 Given more than one FILE, or with -r, each name comes after its file's path
-and a tab (a NUL with -0). A file that cannot be read is reported and the
-others are still read.
+and a tab (a NUL with -0). A file that cannot be read is reported on standard
+error and the others are still read.
 
-Exit status: 0 when every file was read, 1 when any could not be, 2 for a
-wrong command line.
+Exit status:
+  0  every file was read
+  1  a file could not be read, or the output could not be written
+  2  the command line was wrong
 )";

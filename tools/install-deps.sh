@@ -4,12 +4,16 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ python3 nlohmann-json3-dev qt6-base-dev)
+# The manual page of quenlarch-names is made from its --help.
+packages+=(help2man)
 if [ "${1:-all}" = all ]; then
   packages+=(
     clang libclang-rt-dev googletest libgtest-dev libbenchmark-dev
     xvfb xauth xdotool x11-apps imagemagick desktop-file-utils
     g++-mingw-w64-i686 wine wine32:i386
   )
+  # The shells whose completions are tested, and the user's man that finds the manual page.
+  packages+=(bash-completion zsh fish man-db)
 fi
 
 missing=()

@@ -61,6 +61,26 @@ names=$(user "$home/.local/bin/quenlarch-names" "$work/model.ogf") ||
 [ "$names" = $'def\nabc' ] || fail "quenlarch-names printed: $names"
 step "quenlarch-names answers from ~/.local/bin"
 
+# quenlarch-names' manual page and bash completion, as the user's own man and bash find them once
+# ~/.local/bin is on the PATH, as a login puts it.
+user_shell() {
+  user env PATH="$home/.local/bin:/usr/local/bin:/usr/bin:/bin" "$@"
+}
+user_shell man -w quenlarch-names >/dev/null || fail "man -w finds no manual page for quenlarch-names"
+# What bash does at the first Tab after the command's name: bash-completion's loader finds the
+# completion in the user's folder, and the function that it names completes the word. The loader
+# splits a home folder's path at blanks, so bash gets the same home through a path without them.
+ln -s "$home" "$work/home"
+completed=$(user_shell env HOME="$work/home" bash -c 'source /usr/share/bash-completion/bash_completion
+  _completion_loader quenlarch-names
+  function=$(complete -p quenlarch-names | sed -n "s/.* -F \([^ ]*\) .*/\1/p")
+  COMP_WORDS=(quenlarch-names --r) COMP_CWORD=1 COMP_LINE="quenlarch-names --r"
+  COMP_POINT=${#COMP_LINE}
+  "$function" quenlarch-names --r quenlarch-names
+  printf "%s\n" "${COMPREPLY[@]}"') || fail "bash could not complete quenlarch-names"
+[ "$completed" = --recursive ] || fail "bash completes quenlarch-names --r to: $completed"
+step "man and bash know quenlarch-names"
+
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 [[ $exec_line == *%f* ]] || fail "the desktop entry passes no file to the program: $exec_line"
 eval "set -- ${exec_line//%f/\"\$work/model.ogf\"}"
@@ -81,6 +101,10 @@ step "the list file is beside the installed program"
 
 user "$folder/add-to-menu.sh" --remove >/dev/null
 for file in "$entry" "$home/.local/bin/quenlarch-names"; do
+  if [ -e "$file" ] || [ -L "$file" ]; then fail "--remove left $file"; fi
+done
+for file in "$home/.local/share/man/man1/quenlarch-names.1" \
+  "$home/.local/share/bash-completion/completions/quenlarch-names"; do
   if [ -e "$file" ] || [ -L "$file" ]; then fail "--remove left $file"; fi
 done
 [ -x "$folder/Quenlarch" ] || fail "--remove took the program itself"

@@ -11,6 +11,24 @@ icon=$data/icons/hicolor/256x256/apps/quenlarch.png
 bin=$HOME/.local/bin
 link=$bin/quenlarch-names
 
+# quenlarch-names' manual page and bash completion, linked where the user's own man (beside
+# ~/.local/bin) and bash (bash-completion's folder for the user) look for them.
+manual=share/man/man1/quenlarch-names.1
+manual_link=$HOME/.local/share/man/man1/quenlarch-names.1
+completion=share/bash-completion/completions/quenlarch-names
+completion_link=${BASH_COMPLETION_USER_DIR:-$data/bash-completion}/completions/quenlarch-names
+link_docs() {
+  mkdir -p "$(dirname "$manual_link")" "$(dirname "$completion_link")"
+  ln -sfn "$here/$manual" "$manual_link"
+  ln -sfn "$here/$completion" "$completion_link"
+}
+unlink_docs() {
+  if [ "$(readlink "$manual_link" 2>/dev/null)" = "$here/$manual" ]; then rm -f "$manual_link"; fi
+  if [ "$(readlink "$completion_link" 2>/dev/null)" = "$here/$completion" ]; then
+    rm -f "$completion_link"
+  fi
+}
+
 refresh_menu() {
   if command -v update-desktop-database >/dev/null 2>&1; then
     update-desktop-database -q "$data/applications" 2>/dev/null || true
@@ -20,6 +38,7 @@ refresh_menu() {
 if [ "${1:-}" = --remove ]; then
   rm -f "$entry" "$icon"
   if [ "$(readlink "$link" 2>/dev/null)" = "$here/quenlarch-names" ]; then rm -f "$link"; fi
+  unlink_docs
   refresh_menu
   printf 'Quenlarch is no longer in the menu. This folder stays: %s\n' "$here"
   exit 0
@@ -49,6 +68,7 @@ done <"$here/quenlarch.desktop" >"$entry.new"
 mv -f "$entry.new" "$entry"
 cp -f "$here/quenlarch.png" "$icon"
 ln -sfn "$here/quenlarch-names" "$link"
+link_docs
 refresh_menu
 
 printf 'Quenlarch is in the menu; it writes its list to %s\n' "$here/Quenlarch.txt"

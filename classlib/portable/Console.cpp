@@ -9,6 +9,8 @@ constexpr std::size_t kBlockSize = std::size_t{64} << 10;
 }  // namespace
 
 void BufferedOutputStream::Write(std::string_view bytes) {
+  // Blocks end between writes, never inside one, so that a console gets whole characters.
+  if (!buffer_.empty() && buffer_.size() + bytes.size() > kBlockSize) Flush();
   buffer_.append(bytes);
   if (buffer_.size() >= kBlockSize) Flush();
 }

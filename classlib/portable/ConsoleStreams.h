@@ -8,7 +8,7 @@
 
 #include "classlib/Console.h"
 
-// Collects bytes and hands them to the system in large blocks.
+// Collects bytes and hands them to the system in large blocks, each the bytes of whole writes.
 class BufferedOutputStream : public TOutputStream {
  public:
   // Standard output reports its failures; standard error has nowhere to report its own.

@@ -1,9 +1,11 @@
 // The console program's entry point: wide arguments, kept whole as paths and turned into UTF-8
-// text, and the standard handles written raw, with no newline translation.
+// text, and the standard handles written raw, with no newline translation: a file or a pipe
+// gets the UTF-8 bytes, and a console the characters they stand for.
 #include <algorithm>
 #include <vector>
 
 #include "classlib/portable/ConsoleStreams.h"
+#include "classlib/win32/ConsoleText.h"
 #include "classlib/win32/WideText.h"
 #include "classlib/win32/Win32.h"
 
@@ -20,10 +22,14 @@ bool ReaderGone(DWORD error) {
 class HandleStream : public BufferedOutputStream {
  public:
   HandleStream(DWORD which, bool reportsFailures)
-      : BufferedOutputStream(reportsFailures), handle_(::GetStdHandle(which)) {}
+      : BufferedOutputStream(reportsFailures),
+        handle_(::GetStdHandle(which)),
+        console_(IsConsole(handle_)) {}
 
  protected:
   WriteResult WriteOut(std::string_view bytes) override {
+    if (console_)
+      return WriteConsoleText(handle_, bytes) ? WriteResult::Written : WriteResult::Failed;
     while (!bytes.empty()) {
       DWORD put = 0;
       const auto chunk = static_cast<DWORD>(std::min(bytes.size(), kMaxChunk));
@@ -38,6 +44,7 @@ class HandleStream : public BufferedOutputStream {
 
  private:
   HANDLE handle_;  // the process's own; not closed here
+  bool console_;
 };
 
 }  // namespace

@@ -70,6 +70,7 @@ class NamesCommandTest : public TempDirTest {
     fs::current_path(Dir());
     WriteBytes("a.ogf", kTwoNames);
     WriteBytes("raw.bin", Bytes({0, 0xC3, 0x28, '\r', ' ', 0}));
+    WriteBytes("none.bin", Bytes({1, 0, 0}));
   }
   void TearDown() override {
     fs::current_path(previous_);
@@ -81,6 +82,14 @@ class NamesCommandTest : public TempDirTest {
 };
 
 const std::string kRawName = Bytes({0xC3, 0x28, '\r', ' '});
+
+// ENOENT and ERROR_FILE_NOT_FOUND alike.
+constexpr int kFileNotFound = 2;
+
+// The system's text for an error code, as the program shows it.
+std::string SystemText(int code) {
+  return TrimSystemText(SysErrorMessage(code));
+}
 
 TEST_F(NamesCommandTest, PrintsEachFilesNamesInTheAskedForForm) {
   const struct {
@@ -94,6 +103,14 @@ TEST_F(NamesCommandTest, PrintsEachFilesNamesInTheAskedForForm) {
       {{"-r", "raw.bin"}, "raw.bin\t" + kRawName + "\n"},
       {{"a.ogf", "-r0"}, "a.ogf\0def\0a.ogf\0abc\0"s},
       {{"--", "a.ogf"}, "def\nabc\n"},
+      {{"-c", "a.ogf"}, "2\n"},
+      {{"--count", "a.ogf", "none.bin"}, "a.ogf\t2\nnone.bin\t0\n"},
+      {{"-c0", "a.ogf", "none.bin"}, "a.ogf\0002\0none.bin\0000\0"s},
+      {{"-l", "a.ogf", "none.bin", "raw.bin"}, "a.ogf\nraw.bin\n"},
+      {{"--files-with-names", "a.ogf"}, "a.ogf\n"},
+      {{"-L", "a.ogf", "none.bin"}, "none.bin\n"},
+      {{"--files-without-names", "-0", "none.bin", "a.ogf"}, "none.bin\0"s},
+      {{"-l", "--files-with-names", "none.bin", "a.ogf"}, "a.ogf\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -150,42 +167,81 @@ TEST_F(NamesCommandTest, ReportsEachUnreadableFileAndGoesOn) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "a.ogf\tdef\na.ogf\tabc\nraw.bin\t" + kRawName + "\n");
 
-  const std::string prefix = "quenlarch-names: ";
-  const std::size_t lineEnd = run.err.find('\n');
-  ASSERT_NE(lineEnd, std::string::npos) << run.err;
-  const std::string first = run.err.substr(0, lineEnd);
-  const std::string second = run.err.substr(lineEnd + 1);
-  ASSERT_TRUE(first.starts_with(prefix) && second.starts_with(prefix)) << run.err;
-  FileErrorReason(first.substr(prefix.size()), "open", "missing.ogf");
-  ASSERT_TRUE(second.ends_with("\n")) << run.err;
-  FileErrorReason(second.substr(prefix.size(), second.size() - prefix.size() - 1), "open",
-                  "folder");
+  // The path as given, then the system's own text; a folder named without -r gets a hint.
+  const std::string missing = "quenlarch-names: missing.ogf: " + SystemText(kFileNotFound) + "\n";
+  const std::string folder = "quenlarch-names: folder: ";
+  const std::size_t folderLine = run.err.find(folder);
+  ASSERT_TRUE(run.err.starts_with(missing) && folderLine == missing.size()) << run.err;
+  EXPECT_TRUE(run.err.ends_with(" (use -r to walk it)\n")) << run.err;
+  EXPECT_GT(run.err.size(),
+            missing.size() + folder.size() + std::string(" (use -r to walk it)\n").size())
+      << "no reason for the folder: " << run.err;
   // The names read before an error show before it.
   EXPECT_EQ(run.screen, "a.ogf\tdef\na.ogf\tabc\n" + run.err + "raw.bin\t" + kRawName + "\n");
 }
 
+TEST_F(NamesCommandTest, WithNoFileRecursiveWalksTheCurrentFolderShowingRelativePaths) {
+  fs::create_directories("models/sub");
+  WriteNamed("models/sub/z.Ogf", 'z');
+  const Outcome run = RunNames({"-r"});
+  EXPECT_EQ(run.out,
+            "a.ogf\tdef\na.ogf\tabc\n" + Shown(fs::path("models") / "sub" / "z.Ogf") + "\tz\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+}
+
 TEST_F(NamesCommandTest, AWrongCommandLineGetsAOneLineHint) {
-  const std::vector<std::string> cases[] = {{"-x", "a.ogf"}, {"--nul", "a.ogf"}, {"-0r"}, {}};
-  for (const auto& arguments : cases) {
-    SCOPED_TRACE(testing::PrintToString(arguments));
-    const Outcome run = RunNames(arguments);
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } cases[] = {
+      {{"-x", "a.ogf"}, "unknown option -x"},
+      {{"-rx"}, "unknown option -x"},  // the letter, not the group
+      {{"-0xr", "a.ogf", "--nul"}, "unknown option -x"},
+      {{"--nul", "a.ogf"}, "unknown option --nul"},
+      {{"-c", "a.ogf", "-L"}, "-c, -l and -L exclude each other"},
+      {{"-0"}, "no FILE given, and no -r to walk the current folder"},
+      {{}, "no FILE given, and no -r to walk the current folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const Outcome run = RunNames(c.arguments);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(run.err.starts_with("quenlarch-names: ")) << run.err;
-    EXPECT_NE(run.err.find("Usage: quenlarch-names [-0] [-r] FILE..."), std::string::npos);
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_EQ(run.err, "quenlarch-names: " + c.error +
+                           ". Usage: quenlarch-names [OPTION]... [FILE]... (--help tells more)\n");
   }
 }
 
 TEST_F(NamesCommandTest, HelpAndVersionGoToStandardOutput) {
-  const Outcome version = RunNames({"--version", "a.ogf"});
-  EXPECT_EQ(version.out, "quenlarch-names " QUENLARCH_VERSION_TEXT "\n");
-  const Outcome help = RunNames({"--help"});
-  EXPECT_TRUE(help.out.starts_with("Usage: quenlarch-names [-0] [-r] FILE...\n")) << help.out;
-  for (const Outcome& run : {version, help}) {
-    EXPECT_EQ(run.status, 0);
+  const std::vector<std::string> helps[] = {{"--help"}, {"-h"}, {"a.ogf", "-rh", "-x"}};
+  for (const auto& arguments : helps) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    const Outcome run = RunNames(arguments);
+    EXPECT_TRUE(run.out.starts_with("Usage: quenlarch-names [OPTION]... [FILE]...\n")) << run.out;
     EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
   }
+  const std::vector<std::string> versions[] = {{"--version", "a.ogf"}, {"-V"}};
+  for (const auto& arguments : versions) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    const Outcome run = RunNames(arguments);
+    EXPECT_EQ(run.out, "quenlarch-names " QUENLARCH_VERSION_TEXT "\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
+// "/?" asks for the help where no file can have that name.
+TEST_F(NamesCommandTest, SlashQuestionMarkIsHelpOnWindowsOnly) {
+  const Outcome run = RunNames({"/?"});
+#ifdef _WIN32
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out.starts_with("Usage: ")) << run.out;
+#else
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.starts_with("quenlarch-names: /?: ")) << run.err;
+#endif
 }
 
 // Standard output that fails as a full disk does, or whose reader went away.
@@ -197,11 +253,28 @@ class FailingStream : public TOutputStream {
 };
 
 TEST_F(NamesCommandTest, AFailedOutputIsReportedOnce) {
+  const std::vector<std::string> cases[] = {{"a.ogf", "a.ogf"}, {"--help"}, {"-V"}};
+  for (const auto& arguments : cases) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    FailingStream<EWriteError> out;
+    std::string screen;
+    ScreenStream err(screen);
+    EXPECT_EQ(ConsoleProgramEntry(Arguments(arguments), out, err), 1);
+    EXPECT_EQ(err.Written(), "quenlarch-names: Stream write error\n");
+  }
+}
+
+TEST_F(NamesCommandTest, FileErrorsStillReachStandardErrorAfterOutputFailed) {
   FailingStream<EWriteError> out;
   std::string screen;
   ScreenStream err(screen);
-  EXPECT_EQ(ConsoleProgramEntry(Arguments({"a.ogf", "a.ogf"}), out, err), 1);
-  EXPECT_EQ(err.Written(), "quenlarch-names: Stream write error\n");
+  EXPECT_EQ(ConsoleProgramEntry(Arguments({"a.ogf", "missing.ogf", "a.ogf", "gone.ogf"}), out, err),
+            1);
+  EXPECT_EQ(err.Written(),
+            "quenlarch-names: Stream write error\n"
+            "quenlarch-names: missing.ogf: " +
+                SystemText(kFileNotFound) +
+                "\nquenlarch-names: gone.ogf: " + SystemText(kFileNotFound) + "\n");
 }
 
 TEST_F(NamesCommandTest, AClosedOutputStopsTheCommandWithoutAMessage) {

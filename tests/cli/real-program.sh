@@ -34,13 +34,45 @@ echo "raw bytes and UTF-8 paths: passed"
 run 1 other.ogf missing.ogf
 printf 'other.ogf\tx\n' >expected
 cmp out expected || fail "output beside a missing file: $(od -An -c out)"
-grep -qx 'quenlarch-names: Cannot open file "missing.ogf"\. .*[^.]' err ||
-  fail "error for a missing file: $(cat err)"
+cp err expected-missing
+grep -qx 'quenlarch-names: missing.ogf: .*[^.]' err || fail "error for a missing file: $(cat err)"
 run 2 --no-such-option other.ogf
 if [ "$(wc -l <err)" != 1 ] || ! grep -q '^quenlarch-names: .*Usage: ' err; then
   fail "usage error: $(cat err)"
 fi
 echo "exit statuses: passed"
+
+# Windows' own way to ask for the help.
+if [[ ${program[-1]} == *.exe ]]; then
+  run 0 '/?'
+  head -n 1 out | grep -q '^Usage: quenlarch-names ' || fail "/? printed: $(head -c 300 out)"
+  echo "/? as --help: passed"
+fi
+
+# "-" reads standard input whole, wherever it stands among the files.
+run 0 -c other.ogf - <"dé.ogf"
+printf 'other.ogf\t1\n(standard input)\t1\n' >expected
+cmp out expected || fail "standard input: $(od -An -c out)"
+echo "standard input: passed"
+
+# An output that cannot be written: one message and status 1, for the help and the version too,
+# and the error of a file after it still shows.
+for arguments in --help --version "other.ogf missing.ogf"; do
+  # shellcheck disable=SC2086 # the arguments are split on purpose
+  status=0 && "${program[@]}" $arguments >/dev/full 2>err || status=$?
+  [ "$status" = 1 ] || fail "$arguments into a full disk ended with $status: $(cat err)"
+  head -n 1 err | grep -qx 'quenlarch-names: Stream write error' ||
+    fail "$arguments into a full disk: $(cat err)"
+done
+[ "$(sed -n 2p err)" = "$(cat expected-missing)" ] || fail "the missing file after a failed output: $(cat err)"
+# A closed standard output: Linux may give the program /dev/null in its place; nowhere an abort.
+status=0 && "${program[@]}" --version >&- 2>err || status=$?
+case $status in
+0) ;;
+1) grep -qx 'quenlarch-names: Stream write error' err || fail "--version into a closed output: $(cat err)" ;;
+*) fail "--version into a closed output ended with $status: $(cat err)" ;;
+esac
+echo "full output: passed"
 
 # Megabytes of names into a reader that takes ten bytes and leaves.
 python3 -c 'import sys; sys.stdout.buffer.write(b"\0\0" + b"name0001\0" * 300000)' >many.ogf

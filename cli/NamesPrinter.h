@@ -1,0 +1,53 @@
+// The printing of quenlarch-names: what the options ask for of each file, one after another.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "classlib/Console.h"
+#include "cli/CommandLine.h"
+#include "names/TrailingNames.h"
+
+// Prints each file's names, count or path; a file that cannot be read is reported on standard
+// error and the next one is read.
+class NamesPrinter {
+ public:
+  NamesPrinter(const NamesOptions& options, TOutputStream& out, TOutputStream& err);
+
+  // Reads each argument in turn: standard input for "-", a folder's files with -r, and else the
+  // file itself. Files named one after another are read in one batch. With no argument (as -r
+  // allows), walks the current folder and shows the paths found in it as relative ones.
+  void PrintArguments(std::span<const CommandLineArgument> arguments);
+
+  bool AnyFileUnread() const { return anyFileUnread_; }
+
+ private:
+  using ShownPath = std::function<std::string(std::size_t index)>;
+
+  void PrintFiles(std::span<const std::filesystem::path> files, const ShownPath& shownPath);
+  void PrintFolder(const std::filesystem::path& folder);
+  void PrintCurrentFolder();
+  std::vector<std::filesystem::path> Walk(const std::filesystem::path& folder);
+  void PrintFoundFiles(std::span<const std::filesystem::path> files);
+  void PrintStandardInput();
+  void PrintResult(std::string_view shownPath, const std::filesystem::path& path,
+                   const FileNames& result);
+  void PrintItem(std::string_view shownPath, std::string_view item);
+  void PrintPath(std::string_view shownPath);
+  void ReportUnread(std::string_view shownPath, const std::filesystem::path& path,
+                    const EFOpenError& error);
+  void Report(std::string_view message);
+
+  TOutputStream& out_;
+  TOutputStream& err_;
+  bool recursive_;
+  OutputMode mode_;
+  bool prefixed_;
+  char pathEnd_;
+  char itemEnd_;
+  bool anyFileUnread_ = false;
+};

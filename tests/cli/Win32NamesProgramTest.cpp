@@ -1,0 +1,136 @@
+// quenlarch-names on Windows: what it writes to a console window (characters, not the bytes of
+// UTF-8), and its version record.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Version.h"
+
+#include "classlib/SysUtils.h"
+#include "classlib/win32/ConsoleText.h"
+#include "classlib/win32/Handles.h"
+#include "classlib/win32/WideText.h"
+#include "tests/TestFiles.h"
+
+namespace {
+
+// A console screen of this process's own, wide enough to hold the text on its first rows.
+class ConsoleScreen {
+ public:
+  ConsoleScreen() {
+    // A console of its own: Wine attaches the process to one that takes no screens.
+    ::FreeConsole();
+    ::AllocConsole();
+    // Inheritable, so that a program started from here can be given it as its output.
+    SECURITY_ATTRIBUTES inherited{sizeof(inherited), nullptr, TRUE};
+    screen_.reset(::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, 0, &inherited,
+                                              CONSOLE_TEXTMODE_BUFFER, nullptr));
+    if (screen_.get() == INVALID_HANDLE_VALUE) screen_.release();
+    if (screen_) ::SetConsoleScreenBufferSize(screen_.get(), {kWidth, 200});
+  }
+  HANDLE Get() const { return screen_.get(); }
+  // The characters of the first cells, row after row.
+  std::wstring Read(DWORD count) const {
+    std::wstring cells(count, L'\0');
+    DWORD got = 0;
+    ::ReadConsoleOutputCharacterW(screen_.get(), cells.data(), count, {0, 0}, &got);
+    cells.resize(got);
+    return cells;
+  }
+
+  static constexpr SHORT kWidth = 100;
+
+ private:
+  UniqueHandle screen_;
+};
+
+TEST(ConsoleTextTest, ShowsUtf8AsTheCharactersItStandsFor) {
+  const ConsoleScreen screen;
+  ASSERT_TRUE(screen.Get()) << "no console: " << ::GetLastError();
+  ASSERT_TRUE(IsConsole(screen.Get()));
+  // Past one write's chunk, so that the text goes in several pieces.
+  std::string utf8;
+  std::wstring expected;
+  for (int row = 0; row < 120; ++row) {
+    const std::string line =
+        "d\xC3\xA9 \xD0\xBC\xD0\xBE\xD0\xB4 \xE6\xA8\xA1 " + std::to_string(row);
+    const std::wstring shown = L"d\u00E9 \u043C\u043E\u0434 \u6A21 " + std::to_wstring(row);
+    utf8 += line + std::string(ConsoleScreen::kWidth - shown.size(), ' ');
+    expected += shown + std::wstring(ConsoleScreen::kWidth - shown.size(), L' ');
+  }
+  ASSERT_TRUE(WriteConsoleText(screen.Get(), utf8));
+  EXPECT_EQ(screen.Read(static_cast<DWORD>(expected.size())), expected);
+}
+
+// The program beside the tests in the build tree.
+std::filesystem::path NamesProgram() {
+  return ExeName().parent_path() / QUENLARCH_NAMES_FROM_TESTS;
+}
+
+// Runs quenlarch-names in the folder with the console screen as its standard output and error,
+// and waits for it to end.
+void RunNamesOnConsole(const std::wstring& arguments, const std::filesystem::path& folder,
+                       HANDLE screen) {
+  const std::filesystem::path program = NamesProgram();
+  std::wstring commandLine = L"\"" + program.native() + L"\" " + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = screen;
+  startup.hStdError = screen;
+  PROCESS_INFORMATION started{};
+  ASSERT_TRUE(::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                               nullptr, folder.c_str(), &startup, &started))
+      << ::GetLastError();
+  const UniqueHandle process(started.hProcess);
+  const UniqueHandle thread(started.hThread);
+  ASSERT_EQ(::WaitForSingleObject(process.get(), 120000), WAIT_OBJECT_0);
+}
+
+class ConsoleProgramTest : public TempDirTest {};
+
+TEST_F(ConsoleProgramTest, WritesAPathThatIsNotAsciiToAConsoleAsItsCharacters) {
+  const std::wstring file = L"d\u00E9 \u043C\u043E\u0434.ogf";
+  WriteBytes(Dir() / file, Bytes({0, 'x', 0}));
+  const ConsoleScreen screen;
+  ASSERT_TRUE(screen.Get()) << "no console: " << ::GetLastError();
+  RunNamesOnConsole(L"-l \"" + file + L"\" missing.ogf", Dir(), screen.Get());
+  // The path alone on the first row, and the error, with the system's text, on the second.
+  const std::wstring rows = screen.Read(2 * ConsoleScreen::kWidth);
+  EXPECT_EQ(rows.substr(0, ConsoleScreen::kWidth),
+            file + std::wstring(ConsoleScreen::kWidth - file.size(), L' '));
+  EXPECT_TRUE(rows.substr(ConsoleScreen::kWidth).starts_with(L"quenlarch-names: missing.ogf: "))
+      << Narrow(rows);
+}
+
+TEST(ConsoleTextTest, APipeIsNoConsole) {
+  HANDLE read = nullptr;
+  HANDLE write = nullptr;
+  ASSERT_TRUE(::CreatePipe(&read, &write, nullptr, 0));
+  const UniqueHandle readEnd(read);
+  const UniqueHandle writeEnd(write);
+  EXPECT_FALSE(IsConsole(write));
+}
+
+// A text of the program's version record, as Explorer reads it; empty if it has none.
+std::wstring VersionText(const std::filesystem::path& program, const std::wstring& key) {
+  DWORD ignored = 0;
+  std::vector<char> record(::GetFileVersionInfoSizeW(program.c_str(), &ignored));
+  if (record.empty() ||
+      !::GetFileVersionInfoW(program.c_str(), 0, static_cast<DWORD>(record.size()), record.data()))
+    return {};
+  void* value = nullptr;
+  UINT length = 0;
+  const std::wstring query = L"\\StringFileInfo\\040904B0\\" + key;
+  if (!::VerQueryValueW(record.data(), query.c_str(), &value, &length)) return {};
+  return static_cast<const wchar_t*>(value);
+}
+
+TEST(NamesProgramRecordTest, NamesTheProgramAndWhatItDoes) {
+  EXPECT_EQ(VersionText(NamesProgram(), L"ProductName"), L"Quenlarch");
+  EXPECT_EQ(VersionText(NamesProgram(), L"FileDescription"), L"Prints the trailing names of files");
+  EXPECT_EQ(VersionText(NamesProgram(), L"FileVersion"), Widen(QUENLARCH_VERSION_TEXT));
+}
+
+}  // namespace
