@@ -19,7 +19,13 @@ int RefusalOf(const struct stat& status) {
 InputFile OpenInputFile(const std::filesystem::path& fileName) {
   const auto fail = [&](int code) { return EFOpenError(fileName, SysErrorMessage(code)); };
   InputFile file;
-  // Non-blocking, so that a FIFO or a device cannot hold the open; fstat then refuses them.
+  // Refused before any open: even a non-blocking open of a FIFO wakes a writer that waits for a
+  // reader, and the close then breaks its pipe.
+  struct stat entry {};
+  if (::stat(fileName.c_str(), &entry) != 0) throw fail(errno);
+  if (const int refusal = RefusalOf(entry)) throw fail(refusal);
+  // Non-blocking, so that a file swapped for a FIFO or a device since cannot hold the open;
+  // fstat then refuses it.
   file.descriptor =
       FileDescriptor(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!file.descriptor.Valid()) throw fail(errno);
