@@ -57,5 +57,6 @@ FileContent ReadToEnd(const std::filesystem::path& fileName, std::size_t sizeHin
 
 // Writes the bytes to a new file beside the target, flushes it and renames it over the target.
 // Raises EFCreateError when the target cannot be replaced (a read-only target included) and
-// EWriteError when writing fails; on either, the old target stays as it was.
+// EWriteError when writing fails; on either, the old target stays as it was. Where a save that
+// was killed can leave its temporary file behind, a successful save removes it.
 void ReplaceFileContents(const std::filesystem::path& fileName, std::span<const char> bytes);

@@ -15,6 +15,9 @@
 
 enum class TPosition { poDesigned, poDesktopCenter };
 
+// Lower-cases UTF-8 text by the platform's own rules, which on Linux are the window library's.
+std::string AnsiLowerCase(std::string_view text);
+
 // Binds a named component of a form description to the form's field of matching class.
 class TFieldBinding {
  public:
@@ -112,7 +115,6 @@ class TApplication : public TComponent {
   // Queues a call for the message loop; tests act on a running window through it.
   void Post(std::function<void()> call);
 
-  std::filesystem::path ExeName() const { return ::ExeName(); }
   // Fixed when the application is initialised; empty before.
   const std::string& Title() const noexcept { return title_; }
   // The title of a program that sets none: its file's name up to the first dot, every character

@@ -59,13 +59,9 @@ class EWriteError : public EStreamError {
   EWriteError();
 };
 
-// The path as UTF-8 text, for messages. A name that is not well-formed text shows with the
-// replacement character where it breaks the form.
+// The path as text, for messages: on Windows UTF-8, with the replacement character where a name
+// is not well-formed; on POSIX the name's own bytes, as they stand.
 std::string PathText(const std::filesystem::path& path);
-
-// Lower-cases UTF-8 text by the platform's own rules; on Linux these are the window library's,
-// so a program that uses it links that part.
-std::string AnsiLowerCase(std::string_view text);
 
 // Cuts trailing control characters, line breaks, blanks and full stops off a system message.
 std::string TrimSystemText(std::string_view text);
@@ -81,8 +77,14 @@ std::optional<std::uint64_t> AvailableMemory();
 
 // Raises std::bad_alloc when the process cannot get this many more bytes now, so that a request
 // too large fails cleanly where the system would otherwise end the program once the memory is
-// touched. Requests under 64 MiB pass without a look.
+// touched. Requests under 64 MiB are granted without a look while they stay within half of what
+// the last look found free, less what was granted since; so with ample memory small requests
+// cost no system call, and with little every step is looked at. For one thread.
 void CheckMemoryFor(std::size_t bytes);
+
+// Forgets what the last look found, so that the next check looks; for tests that change what the
+// system tells.
+void ForgetMemoryLook();
 
 // The program's own full path, found once and kept for the life of the program.
 std::filesystem::path ExeName();

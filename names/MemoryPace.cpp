@@ -1,19 +1,35 @@
 #include "names/MemoryPace.h"
 
+#include <bit>
 #include <string>
 
 #include "classlib/SysUtils.h"
 
 namespace {
 
-constexpr std::size_t kStep = std::size_t{64} << 20;
+// Small, so that the checks keep close to what is taken when memory is short.
+constexpr std::size_t kStep = std::size_t{64} << 10;
+
+// The list's slot, and as much again of the spare room that the list's array keeps as it grows.
+constexpr std::size_t kSlots = 2 * sizeof(std::string);
+
+// What the allocator takes for a name's characters and its closing zero, with its own header and
+// alignment; nothing for a name short enough to live inside its string.
+std::size_t HeapBlock(std::size_t nameSize) {
+  static const std::size_t inPlace = std::string().capacity();
+  if (nameSize <= inPlace) return 0;
+  constexpr std::size_t kAlignment = 2 * sizeof(void*);
+  return (nameSize + 1 + sizeof(std::size_t) + kAlignment - 1) / kAlignment * kAlignment;
+}
 
 }  // namespace
 
 void MemoryPace::Took(const TStringList& names, std::size_t nameSize) {
-  sinceLook_ += sizeof(std::string) + nameSize;
-  if (sinceLook_ < kStep) return;
-  sinceLook_ = 0;
-  // Room for the next step, and for the list's array to double as it grows.
-  CheckMemoryFor(kStep + 2 * names.Count() * sizeof(std::string));
+  counted_ += kSlots + HeapBlock(nameSize);
+  // The array moves to a block twice its size at the next name, while it still holds the old one.
+  const std::size_t count = names.Count();
+  if (std::has_single_bit(count)) CheckMemoryFor(2 * count * sizeof(std::string));
+  if (counted_ <= checked_) return;
+  CheckMemoryFor(counted_ - checked_ + kStep);
+  checked_ = counted_ + kStep;
 }

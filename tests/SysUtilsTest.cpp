@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "classlib/SysUtils.h"
 
 namespace {
@@ -26,8 +28,20 @@ TEST(Exception, BaseExceptionIsTheInnermost) {
   EXPECT_EQ(inner->BaseException().Message(), "inner");
 }
 
-TEST(SysErrorMessage, GivesTheSystemsWording) {
-  EXPECT_FALSE(SysErrorMessage(OutOfMemoryErrorCode()).empty());
+// The wording differs by system, so each case looks for the words that they share.
+TEST(SysErrorMessage, GivesTheSystemsWordingOfTheCode) {
+  const int unknown = 0x7fff1234;  // no system gives an error this number
+  const struct {
+    int code;
+    std::string words;
+  } cases[] = {
+      {OutOfMemoryErrorCode(), "memory"},
+      {unknown, std::to_string(unknown)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NE(SysErrorMessage(c.code).find(c.words), std::string::npos)
+        << c.code << ": \"" << SysErrorMessage(c.code) << "\"";
+  }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ FileContent ReadUntilEnd(std::size_t sizeHint, const ReadSome& readSome) {
   std::size_t size = 0;
   while (true) {
     if (size == buffer.Capacity()) {  // the file holds more than it reported
+      if (buffer.Capacity() > std::numeric_limits<std::size_t>::max() / 2) throw std::bad_alloc();
       FileBuffer grown = Allocate(std::max(2 * buffer.Capacity(), kGrowthStep));
       std::copy_n(buffer.Data(), size, grown.Data());
       buffer = std::move(grown);

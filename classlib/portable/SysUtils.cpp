@@ -1,5 +1,6 @@
 #include "classlib/SysUtils.h"
 
+#include <limits>
 #include <new>
 
 #include "classlib/Consts.h"
@@ -10,6 +11,12 @@ namespace {
 std::vector<std::filesystem::path>& ProgramArguments() {
   static std::vector<std::filesystem::path> arguments;
   return arguments;
+}
+
+// What may still be granted without a look; nothing until the first look.
+std::uint64_t& MemoryCredit() {
+  static std::uint64_t credit = 0;
+  return credit;
 }
 
 }  // namespace
@@ -58,9 +65,23 @@ std::filesystem::path ExtractFileDir(const std::filesystem::path& fileName) {
 }
 
 void CheckMemoryFor(std::size_t bytes) {
-  // Small requests are left to the allocator: the look costs system calls.
-  constexpr std::size_t kWorthALook = std::size_t{64} << 20;
-  if (bytes < kWorthALook) return;
+  // The look costs system calls, and what it found grows stale: a large request always looks.
+  constexpr std::size_t kAlwaysLook = std::size_t{64} << 20;
+  std::uint64_t& credit = MemoryCredit();
+  if (bytes < kAlwaysLook && bytes <= credit) {
+    credit -= bytes;
+    return;
+  }
   const std::optional<std::uint64_t> available = AvailableMemory();
-  if (available && bytes > *available) throw std::bad_alloc();
+  if (!available) {
+    credit = std::numeric_limits<std::uint64_t>::max();  // the system tells nothing to look at
+    return;
+  }
+  if (bytes > *available) throw std::bad_alloc();
+  // The other half is a margin for what the program takes unchecked, and for other processes.
+  credit = (*available - bytes) / 2;
+}
+
+void ForgetMemoryLook() {
+  MemoryCredit() = 0;
 }

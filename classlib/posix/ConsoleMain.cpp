@@ -7,6 +7,7 @@
 
 #include "classlib/portable/ConsoleStreams.h"
 #include "classlib/posix/FileDescriptor.h"
+#include "classlib/posix/ProcessStart.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ class DescriptorStream : public BufferedOutputStream {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrepareProcess();
   std::vector<CommandLineArgument> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back({argv[i], argv[i]});
   DescriptorStream out(STDOUT_FILENO, true);

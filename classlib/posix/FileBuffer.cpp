@@ -8,9 +8,28 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QUENLARCH_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUENLARCH_ASAN 1
+#endif
+#endif
+
+// The address sanitizer checks the bounds of heap blocks only, so under it every buffer is one.
+#ifdef QUENLARCH_ASAN
+constexpr bool kHeapOnly = true;
+#else
+constexpr bool kHeapOnly = false;
+#endif
+
 // Buffers of this size and up are made of whole huge pages, which the kernel fills many times
 // faster than small pages, as their page faults are few.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+bool IsMapped(std::size_t capacity) {
+  return !kHeapOnly && capacity >= kHugePage;
+}
 
 std::size_t MappedSize(std::size_t capacity) {
   return (capacity + kHugePage - 1) / kHugePage * kHugePage;
@@ -25,9 +44,9 @@ char* MapHugePages(std::size_t capacity) {
   if (area == MAP_FAILED) throw std::bad_alloc();
   const auto start = reinterpret_cast<std::uintptr_t>(area);
   const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
-  const std::size_t head = aligned - start;
+  const std::size_t head = aligned - start;  // less than a huge page, so some tail is left over
   if (head > 0) ::munmap(area, head);
-  if (head < kHugePage) ::munmap(reinterpret_cast<void*>(aligned + size), kHugePage - head);
+  ::munmap(reinterpret_cast<void*>(aligned + size), kHugePage - head);
   char* bytes = reinterpret_cast<char*>(aligned);
   ::madvise(bytes, size, MADV_HUGEPAGE);  // a hint; kernels without huge pages refuse it
   return bytes;
@@ -37,14 +56,14 @@ char* MapHugePages(std::size_t capacity) {
 
 FileBuffer::FileBuffer(std::size_t capacity) : capacity_(capacity) {
   if (capacity == 0) return;
-  data_ = capacity < kHugePage ? new char[capacity] : MapHugePages(capacity);
+  data_ = IsMapped(capacity) ? MapHugePages(capacity) : new char[capacity];
 }
 
 FileBuffer::~FileBuffer() {
   if (data_ == nullptr) return;
-  if (capacity_ < kHugePage) {
-    delete[] data_;
-  } else {
+  if (IsMapped(capacity_)) {
     ::munmap(data_, MappedSize(capacity_));
+  } else {
+    delete[] data_;
   }
 }

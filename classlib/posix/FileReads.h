@@ -9,8 +9,8 @@
 
 #include "classlib/ReadFromEnd.h"
 
-// Why a file of this mode is not read, or 0 for a regular file, the only kind that is; as
-// OpenInputFile refuses them.
+// Why a file of this mode is not read, or 0 for a regular file, the only kind that is: a folder
+// is EISDIR, anything else ENOTSUP.
 int RefusalOf(mode_t mode);
 
 // Reads from the file position; 0 at the end. Raises EFOpenError naming the path.

@@ -12,7 +12,7 @@ struct InputFile {
   struct stat status {};
 };
 
-// Opens a regular file for reading. Raises EFOpenError naming the file with the system's reason;
-// a folder gives "Is a directory", anything else that is not a regular file "Operation not
-// supported".
+// Opens a regular file for reading; what is not one is refused before it is opened. Raises
+// EFOpenError naming the file with the system's reason; a folder gives "Is a directory", anything
+// else that is not a regular file "Operation not supported".
 InputFile OpenInputFile(const std::filesystem::path& fileName);

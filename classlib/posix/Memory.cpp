@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "classlib/SysUtils.h"
 
@@ -113,6 +114,20 @@ std::optional<std::uint64_t> AvailableMemory(const MemorySources& sources) {
   return least;
 }
 
+namespace {
+
+MemorySources& CurrentSources() {
+  static MemorySources sources;
+  return sources;
+}
+
+}  // namespace
+
+void SetMemorySources(MemorySources sources) {
+  CurrentSources() = std::move(sources);
+  ForgetMemoryLook();
+}
+
 std::optional<std::uint64_t> AvailableMemory() {
-  return AvailableMemory(MemorySources{});
+  return AvailableMemory(CurrentSources());
 }

@@ -12,6 +12,9 @@ struct MemorySources {
   std::filesystem::path memoryInfo = "/proc/meminfo";
 };
 
+// Where AvailableMemory() looks from now on; forgets what the last check found.
+void SetMemorySources(MemorySources sources);
+
 // The least of MemAvailable and of what each memory cgroup of the process, and each of their
 // ancestors, allows beyond its use (cgroup v2, and v1 where mounted). Nothing when none of them
 // can be read.

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <functional>
 #include <optional>
 #include <random>
@@ -13,14 +12,11 @@
 #include "classlib/FileIO.h"
 #include "classlib/SysUtils.h"
 #include "classlib/posix/FileDescriptor.h"
+#include "classlib/posix/TemporaryFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A file-size limit then fails the write with EFBIG, which is reported, instead of ending the
-// program; set as the program starts.
-[[maybe_unused]] const bool kFileSizeSignalIgnored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
 
 // A new file's mode, less the umask, which the kernel applies.
 constexpr mode_t kNewFileMode = 0666;
@@ -43,13 +39,12 @@ std::optional<struct stat> ReplaceableEntry(const fs::path& target) {
   return entry;
 }
 
-// Calls make with new names beside the target until one is not taken yet; returns that name.
+// Calls make with new temporary names beside the target until one is not taken yet; returns that
+// name.
 fs::path TakeUniqueName(const fs::path& target, const std::function<bool(const fs::path&)>& make) {
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path name = target;
-    name += ".";
-    name += std::to_string(random());
+    fs::path name = TemporaryName(target, random());
     if (make(name)) return name;
     if (errno != EEXIST) break;
   }
@@ -64,20 +59,34 @@ bool Link(int fd, const fs::path& name) {
   return errno == ENOENT && ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
 }
 
-// The new content's file in the target's folder. Where the file system allows, it has no name
-// until it is complete, so that a kill at any moment leaves nothing behind. A name that it has is
-// removed again unless Commit() renamed it over the target.
+// Creates the named file and locks it. A file that a cleanup of another save took and removed
+// in between is given up, and the caller tries another name.
+bool CreateLocked(const fs::path& name, FileDescriptor& fd) {
+  fd = FileDescriptor(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
+  if (!fd.Valid()) return false;
+  struct stat status {};
+  if (LockTemporaryFile(fd.Get()) && ::fstat(fd.Get(), &status) == 0 && status.st_nlink > 0)
+    return true;
+  ::unlink(name.c_str());
+  errno = EEXIST;
+  return false;
+}
+
+// The new content's file in the target's folder, locked while it is written so that no cleanup
+// takes it. Where the file system allows, it has no name until it is complete, so that a kill at
+// any moment leaves nothing behind; a kill while it has a name leaves a temporary file that the
+// next save removes. A name that it has is removed again unless Commit() renamed it over the
+// target.
 class NewFile {
  public:
   explicit NewFile(const fs::path& target) : target_(target), folder_(ExtractFileDir(target)) {
     if (folder_.empty()) folder_ = ".";
     fd_ = FileDescriptor(::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode));
-    if (fd_.Valid()) return;
-    name_ = TakeUniqueName(target, [&](const fs::path& name) {
-      fd_ = FileDescriptor(
-          ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
-      return fd_.Valid();
-    });
+    if (fd_.Valid()) {
+      LockTemporaryFile(fd_.Get());  // no other process can reach a file without a name
+      return;
+    }
+    name_ = TakeUniqueName(target, [&](const fs::path& name) { return CreateLocked(name, fd_); });
   }
   ~NewFile() {
     if (!name_.empty()) ::unlink(name_.c_str());
@@ -85,15 +94,20 @@ class NewFile {
   NewFile(const NewFile&) = delete;
   NewFile& operator=(const NewFile&) = delete;
 
-  // Gives the file the replaced file's permissions, and its owner and group as far as this
-  // process may set them: root keeps both, others the group if they belong to it.
+  // Gives the file the replaced file's permissions, and its owner and group, as far as this
+  // process and the file system allow: root keeps both, others the group if they belong to it.
+  // Some file systems refuse both outright, and the list is still worth saving there.
   void TakeOver(const struct stat& old) {
     if (::fchown(fd_.Get(), old.st_uid, old.st_gid) != 0 &&
         ::fchown(fd_.Get(), static_cast<uid_t>(-1), old.st_gid) != 0) {
       // The file keeps this process's group.
     }
-    if (::fchmod(fd_.Get(), old.st_mode & 0777) != 0)
-      throw EFCreateError(target_, SysErrorMessage(errno));
+    const mode_t mode = old.st_mode & 0777;
+    struct stat now {};
+    if (::fstat(fd_.Get(), &now) == 0 && (now.st_mode & 0777) == mode) return;
+    if (::fchmod(fd_.Get(), mode) != 0) {
+      // The file keeps the mode that it was created with.
+    }
   }
 
   void Write(std::span<const char> bytes) {
@@ -103,6 +117,9 @@ class NewFile {
   void Commit() {
     if (name_.empty())
       name_ = TakeUniqueName(target_, [&](const fs::path& name) { return Link(fd_.Get(), name); });
+    // A second descriptor keeps the lock past the close, which reports late write errors, until
+    // the file is in place.
+    const FileDescriptor lock(::fcntl(fd_.Get(), F_DUPFD_CLOEXEC, 0));
     if (!fd_.Close()) throw EWriteError();
     if (::rename(name_.c_str(), target_.c_str()) != 0)
       throw EFCreateError(target_, SysErrorMessage(errno));
@@ -131,4 +148,5 @@ void ReplaceFileContents(const fs::path& fileName, std::span<const char> bytes) 
   if (old) file.TakeOver(*old);
   file.Write(bytes);
   file.Commit();
+  RemoveLeftovers(fileName);
 }

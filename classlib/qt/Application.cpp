@@ -3,10 +3,13 @@
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QMetaObject>
+#include <QPointer>
 #include <QThread>
 #include <QWindow>
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "classlib/Forms.h"
 #include "classlib/qt/Accessibility.h"
@@ -36,10 +39,32 @@ QApplication* abandoned = nullptr;
 
 TApplication* Application = &theApplication;
 
+namespace {
+
+// Notes the top-level windows that Qt shows, until they are taken.
+class ShownWindows : public QObject {
+ public:
+  std::vector<QPointer<QWindow>> Take() { return std::exchange(shown_, {}); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* window = qobject_cast<QWindow*>(watched);
+    if (event->type() == QEvent::Show && window != nullptr && window->isTopLevel())
+      shown_.emplace_back(window);
+    return false;
+  }
+
+ private:
+  std::vector<QPointer<QWindow>> shown_;
+};
+
+}  // namespace
+
 struct TApplication::Impl {
   static void ShutDown(TApplication& application) {
     application.DestroyComponents();
     application.mainForm_ = nullptr;
+    application.impl_->shown.reset();
     application.impl_->app.reset();
   }
 
@@ -48,6 +73,7 @@ struct TApplication::Impl {
   char* argv[2] = {};
   int argc = 1;
   std::unique_ptr<QApplication> app;
+  std::unique_ptr<ShownWindows> shown;
 };
 
 void ShutDownApplication() {
@@ -70,6 +96,8 @@ void TApplication::StartPlatform() {
   impl_->app = std::make_unique<QApplication>(impl_->argc, impl_->argv);
   QApplication::setQuitOnLastWindowClosed(false);  // only closing the main form ends the loop
   InstallAccessibleRoles();
+  impl_->shown = std::make_unique<ShownWindows>();
+  impl_->app->installEventFilter(impl_->shown.get());
   const QIcon icon = MainIcon();
   if (!icon.isNull()) QApplication::setWindowIcon(icon);
 }
@@ -93,11 +121,12 @@ namespace {
 // A window shown a moment ago is on screen only once the window system exposes it, which X11
 // does a little later: a program started with a file runs its command right after the window
 // shows. Waits a short while for that, so that what is set before the blocking work is painted.
-void AwaitShownWindows() {
-  const auto unexposed = [] {
-    const QWindowList windows = QGuiApplication::topLevelWindows();
-    return std::any_of(windows.begin(), windows.end(), [](const QWindow* w) {
-      return w->isVisible() && !w->isExposed() && !(w->windowStates() & Qt::WindowMinimized);
+// A window shown before the last call and still not exposed is on another workspace, say, and
+// is not waited for.
+void AwaitShownWindows(const std::vector<QPointer<QWindow>>& shown) {
+  const auto unexposed = [&] {
+    return std::any_of(shown.begin(), shown.end(), [](const QPointer<QWindow>& w) {
+      return w && w->isVisible() && !w->isExposed() && !(w->windowStates() & Qt::WindowMinimized);
     });
   };
   QElapsedTimer clock;
@@ -112,7 +141,7 @@ void AwaitShownWindows() {
 
 void TApplication::ProcessMessages() {
   QApplication::processEvents();
-  AwaitShownWindows();
+  if (impl_->shown) AwaitShownWindows(impl_->shown->Take());
 }
 
 void TApplication::Post(std::function<void()> call) {

@@ -1,6 +1,7 @@
 #include "classlib/Dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <cstdio>
@@ -29,6 +30,15 @@ QStringList NameFilters(const std::string& filter) {
   return filters;
 }
 
+// A name that is not UTF-8 shows as its decoding, which names no file. Confirmed as it was
+// pre-selected, the answer is the pre-selected file itself, with the bytes that it has.
+bool IsPreselected(const QString& chosen, const std::filesystem::path& preselected) {
+  if (preselected.empty()) return false;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(preselected, error);
+  return !error && QDir::cleanPath(chosen) == QDir::cleanPath(FromPath(absolute));
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> ShowSystemOpenDialog(const TOpenDialog& dialog) {
@@ -41,7 +51,8 @@ std::optional<std::filesystem::path> ShowSystemOpenDialog(const TOpenDialog& dia
   box.setNameFilters(NameFilters(dialog.Filter()));
   if (!dialog.FileName().empty()) box.selectFile(FromPath(dialog.FileName()));
   if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return std::nullopt;
-  return ToPath(box.selectedFiles().constFirst());
+  const QString chosen = box.selectedFiles().constFirst();
+  return IsPreselected(chosen, dialog.FileName()) ? dialog.FileName() : ToPath(chosen);
 }
 
 void ShowSystemMessageBox(const TMessageBox& message) {

@@ -40,12 +40,20 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 
 namespace {
 
+// The bytes of a file's path as the address encodes them, which need not be UTF-8; Qt's own
+// decoding keeps such bytes in their encoded form. A host stays in front, as Qt puts it.
+std::filesystem::path LocalPath(const QUrl& url) {
+  QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+  if (!url.host().isEmpty()) bytes.prepend("//" + url.host(QUrl::FullyDecoded).toUtf8());
+  return bytes.toStdString();
+}
+
 // The one local file that a drag carries, or nothing.
 std::optional<std::filesystem::path> SingleLocalFile(const QMimeData* data) {
   if (data == nullptr || !data->hasUrls()) return std::nullopt;
   const QList<QUrl> urls = data->urls();
   if (urls.size() != 1 || !urls.front().isLocalFile()) return std::nullopt;
-  return ToPath(urls.front().toLocalFile());
+  return LocalPath(urls.front());
 }
 
 // Takes the drag as a copy, never as a move, so that the program it comes from keeps the file.

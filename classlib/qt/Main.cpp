@@ -3,9 +3,11 @@
 
 #include "classlib/Entry.h"
 #include "classlib/SysUtils.h"
+#include "classlib/posix/ProcessStart.h"
 #include "classlib/qt/Startup.h"
 
 int main(int argc, char** argv) {
+  PrepareProcess();
   SetProgramArguments({argv + std::min(argc, 1), argv + argc});  // argv[0] may be missing
   const int result = ProgramEntry();
   ShutDownApplication();

@@ -15,7 +15,8 @@ inline std::string ToUtf8(const QString& text) {
   return text.toStdString();
 }
 
-// Paths go through the file-name encoding, so that every name the system holds survives.
+// Paths go through the file-name encoding, UTF-8. A name that is not UTF-8 does not survive the
+// round trip, so a path is kept as the system's bytes wherever it need not pass through Qt.
 inline QString FromPath(const std::filesystem::path& path) {
   return QFile::decodeName(path.c_str());
 }

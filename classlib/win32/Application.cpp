@@ -4,6 +4,13 @@
 #include "classlib/win32/Dpi.h"
 #include "classlib/win32/DropTarget.h"
 #include "classlib/win32/Peers.h"
+#include "classlib/win32/WideText.h"
+
+std::string AnsiLowerCase(std::string_view text) {
+  std::wstring wide = Widen(text);
+  ::CharLowerBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+  return Narrow(wide);
+}
 
 namespace {
 

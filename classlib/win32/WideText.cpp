@@ -26,9 +26,3 @@ std::string Narrow(std::wstring_view wide) {
 std::string PathText(const std::filesystem::path& path) {
   return Narrow(path.native());
 }
-
-std::string AnsiLowerCase(std::string_view text) {
-  std::wstring wide = Widen(text);
-  ::CharLowerBuffW(wide.data(), static_cast<DWORD>(wide.size()));
-  return Narrow(wide);
-}

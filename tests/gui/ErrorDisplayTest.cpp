@@ -116,19 +116,9 @@ TEST(ErrorBox, EntryCatchShowsExceptionsAndAnyOtherErrorWithAnEmptyMessage) {
   }
 }
 
-// An error that leaves an event handler is shown, and the program carries on.
-TEST(ErrorBox, AnErrorLeavingAClickHandlerIsShown) {
-  ShownBoxes shown;
-  const std::unique_ptr<TForm> form(new TForm(Application));
-  auto* button = new TButton(form.get());
-  button->OnClick = [](TObject*) { throw Exception("Handler failed"); };
-  button->Click();
-  button->Click();
-  EXPECT_EQ(shown.Texts(), (std::vector<std::string>{"Handler failed.", "Handler failed."}));
-}
-
-// A box that fails to show is tried once more with the bare message; one that fails again is
-// given up. Either way the program carries on, and the next error shows in full.
+// An error that leaves an event handler is shown, and the program carries on. A box that fails to
+// show is tried once more with the bare message; one that fails again is given up. Either way the
+// next error shows in full.
 TEST(ErrorBox, ABoxThatFailsToShowIsTriedPlainerThenGivenUp) {
   const struct {
     int failures;

@@ -2,16 +2,19 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <fstream>
 
+#include "classlib/posix/FileDescriptor.h"
 #include "classlib/posix/IoRing.h"
 #include "names/TrailingNames.h"
+#include "tests/MemoryLimit.h"
 #include "tests/TestFiles.h"
 #include "tests/posix/PosixTests.h"
 
@@ -56,26 +59,28 @@ void FilterRingSetup(int error) {
     throw Unavailable{"no seccomp filter"};
 }
 
-// From now on the process may map only spare bytes more than it has mapped already.
-void LimitMappedMemory(std::size_t spare) {
-  std::ifstream statm("/proc/self/statm");
-  std::size_t pages = 0;
-  statm >> pages;
-  const rlim_t limit = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + spare;
-  const rlimit both{limit, limit};
-  if (::setrlimit(RLIMIT_AS, &both) != 0) throw Unavailable{"cannot limit the address space"};
-}
-
 class PosixBatchedReadTest : public TempDirTest {
  protected:
+  // A socket bound in the test's folder, for as long as the test runs.
+  fs::path BoundSocket() {
+    const fs::path path = Dir() / "socket.ogf";
+    socket_ = FileDescriptor(::socket(AF_UNIX, SOCK_STREAM, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.native().copy(address.sun_path, sizeof address.sun_path - 1);
+    EXPECT_EQ(::bind(socket_.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    return path;
+  }
+
   // Files of every kind that the walk or the command line can name, more than one batch holds.
   std::vector<fs::path> FilesOfEveryKind() {
     const fs::path fifo = Dir() / "fifo.ogf";
     EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::string manyNames(2, '\0');
     for (int i = 0; i < 100000; ++i) manyNames += "name" + std::to_string(i) + '\0';
-    std::vector<fs::path> files = {fifo,  "/dev/null",           "/proc/version",
-                                   Dir(), Dir() / "missing.ogf", Dir() / "missing" / "x.ogf"};
+    std::vector<fs::path> files = {fifo,         "/dev/null",           "/proc/version",
+                                   Dir(),        Dir() / "missing.ogf", Dir() / "missing" / "x.ogf",
+                                   BoundSocket()};
     WriteBytes(Dir() / "many.ogf", manyNames);
     files.push_back(Dir() / "many.ogf");
     for (int i = 0; i < 150; ++i) {
@@ -85,6 +90,9 @@ class PosixBatchedReadTest : public TempDirTest {
     }
     return files;
   }
+
+ private:
+  FileDescriptor socket_;
 };
 
 TEST_F(PosixBatchedReadTest, PlainCallsGiveWhatTheBatchGives) {
@@ -93,7 +101,9 @@ TEST_F(PosixBatchedReadTest, PlainCallsGiveWhatTheBatchGives) {
   ASSERT_EQ(batched.size(), files.size());
   EXPECT_EQ(batched[3],
             "3: error Cannot open file \"" + PathText(Dir()) + "\". " + ReasonOf(EISDIR));
-  EXPECT_EQ(batched[6].substr(0, 19), "6: name99999 name99");
+  EXPECT_EQ(batched[6],
+            "6: error Cannot open file \"" + PathText(files[6]) + "\". " + ReasonOf(ENOTSUP));
+  EXPECT_EQ(batched[7].substr(0, 19), "7: name99999 name99");
   for (const int refusal : {ENOSYS, EPERM}) {
     const RingRefused refused(refusal);
     EXPECT_EQ(Outcomes(files), batched) << ReasonOf(refusal);
@@ -116,9 +126,6 @@ TEST_F(PosixBatchedReadTest, AFilterThatRefusesTheRingLeavesThePlainCalls) {
 
 // A file far larger than the memory allowed, with a small block: its end is all that is read.
 TEST_F(PosixBatchedReadTest, MemoryGrowsWithTheBlockNotTheFile) {
-  if (kAddressSanitizer) {
-    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
-  }
   const fs::path huge = Dir() / "huge.ogf";
   const std::string block = Bytes({0, 0, 'a', 0, 'b', 0});
   WriteBytes(huge, "");
@@ -126,13 +133,13 @@ TEST_F(PosixBatchedReadTest, MemoryGrowsWithTheBlockNotTheFile) {
   std::ofstream(huge, std::ios::binary | std::ios::app) << block;
   const std::vector<fs::path> files = {huge};
   for (const int refusal : {0, EPERM}) {
-    const std::string outcome = ErrorInChild([&] {
-      const RingRefused refused(refusal);
-      LimitMappedMemory(std::size_t{64} << 20);
+    const RingRefused refused(refusal);
+    const std::optional<std::string> outcome = ErrorWithSpareMemory(std::size_t{64} << 20, [&] {
       if (Outcomes(files) != std::vector<std::string>{"0: b a"})
         throw Exception("not the names: " + Outcomes(files).at(0));
     });
-    EXPECT_EQ(outcome, kNoError) << (refusal ? "plain calls" : "batched");
+    if (!outcome) GTEST_SKIP() << "the memory cannot be limited here";
+    EXPECT_EQ(*outcome, kNoError) << (refusal ? "plain calls" : "batched");
   }
 }
 

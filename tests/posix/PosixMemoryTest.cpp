@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <fstream>
+#include <functional>
 #include <map>
 
 #include "classlib/posix/Memory.h"
@@ -16,62 +15,91 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
-// From now on the process may map only budget bytes more than it has mapped already.
-void LimitMappedMemory(std::size_t budget) {
-  std::ifstream statm("/proc/self/statm");
-  std::size_t pages = 0;
-  statm >> pages;
-  const rlim_t limit = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + budget;
-  const rlimit both{limit, limit};
-  if (::setrlimit(RLIMIT_AS, &both) != 0) throw Unavailable{"cannot limit the address space"};
-}
-
-class PosixMemoryTest : public TempDirTest {};
-
-// Wherever memory runs out, the message names the file of that phase and says that memory ran
-// out: the input for its buffer and its names, the list file for its text, which then stays as it
-// was.
-TEST_F(PosixMemoryTest, RunningOutOfMemoryNamesTheFileOfThePhase) {
-  if (kAddressSanitizer) {
-    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+class PosixMemoryTest : public TempDirTest {
+ protected:
+  // Made-up kernel files that give the process a cgroup with this much headroom, and nothing
+  // else that tells the memory left.
+  MemorySources Headroom(std::size_t bytes) {
+    const fs::path root = Dir() / "kernel";
+    fs::create_directories(root / "fs" / "job");
+    WriteBytes(root / "cgroup", "0::/job\n");
+    WriteBytes(root / "fs" / "cgroup.controllers", "memory\n");
+    WriteBytes(root / "fs" / "job" / "memory.max", std::to_string(bytes) + "\n");
+    WriteBytes(root / "fs" / "job" / "memory.current", "0\n");
+    return {root / "cgroup", root / "fs", root / "meminfo"};
   }
-  const fs::path huge = Dir() / "huge.ogf";
-  WriteBytes(huge, "");
-  fs::resize_file(huge, std::uintmax_t{4} << 30);  // sparse: takes no disk space
+};
+
+// With little headroom, every large step is checked before it is taken, however small the file:
+// the buffer, the list's names, the list text. A step that does not fit is a clear error where
+// the system would end the program, and the old list stays as it was.
+TEST_F(PosixMemoryTest, WithLittleHeadroomEveryLargeStepIsChecked) {
+  const fs::path large = Dir() / "large.ogf";
+  WriteBytes(large, std::string(48 * kMiB, 'x'));
   const fs::path manyNames = Dir() / "names.ogf";
   std::string pairs;
-  for (std::size_t i = 0; i < 8 * kMiB; ++i) pairs.append("a", 2);
+  for (std::size_t i = 0; i < kMiB; ++i) pairs.append("a", 2);
   WriteBytes(manyNames, pairs);
   const fs::path list = Dir() / kListFileName;
   WriteBytes(list, "old\r\n");
+  const TStringList longName = List({std::string(40 * kMiB, 'n')});
 
   const auto collect = [](const fs::path& input) {
     return [input] {
-      LimitMappedMemory(64 * kMiB);
       TStringList names;
       CollectTrailingNames(input, names);
     };
   };
-  const auto save = [&] {
-    const TStringList names = List({std::string(48 * kMiB, 'n')});
-    LimitMappedMemory(32 * kMiB);
-    names.SaveToFile(list);
-  };
   const struct {
     const char* phase;
+    std::size_t headroom;
     std::function<void()> body;
     const char* verb;
     fs::path file;
   } cases[] = {
-      {"the buffer", collect(huge), "open", huge},
-      {"the scan", collect(manyNames), "open", manyNames},
-      {"the list text", save, "create", list},
+      {"the buffer", 32 * kMiB, collect(large), "open", large},
+      {"the list's names", 16 * kMiB, collect(manyNames), "open", manyNames},
+      {"the list text", 16 * kMiB, [&] { longName.SaveToFile(list); }, "create", list},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FileErrorReason(ErrorInChild(c.body), c.verb, c.file), ReasonOf(ENOMEM)) << c.phase;
+    const MemorySources sources = Headroom(c.headroom);
+    const std::string error = ErrorInChild([&] {
+      SetMemorySources(sources);
+      c.body();
+    });
+    EXPECT_EQ(FileErrorReason(error, c.verb, c.file), ReasonOf(ENOMEM)) << c.phase;
+    EXPECT_EQ(ReadBytes(list), "old\r\n") << c.phase;
+    // With room to spare, the same step is taken.
+    const MemorySources ample = Headroom(1024 * kMiB);
+    EXPECT_EQ(ErrorInChild([&] {
+                SetMemorySources(ample);
+                c.body();
+              }),
+              kNoError)
+        << c.phase;
   }
-  EXPECT_EQ(ReadBytes(list), "old\r\n");
-  EXPECT_EQ(Entries(Dir()), (std::vector<fs::path>{list, huge, manyNames}));
+}
+
+// With ample headroom, a small file is read without a look at the memory: once the kernel's files
+// say that nothing is left, small files are still read, until the next look.
+TEST_F(PosixMemoryTest, WithAmpleHeadroomSmallFilesCostNoLook) {
+  const fs::path input = Dir() / "small.ogf";
+  WriteBytes(input, kTwoNames);
+  const MemorySources sources = Headroom(1024 * kMiB);
+  const std::string error = ErrorInChild([&] {
+    SetMemorySources(sources);
+    const auto collect = [&] {
+      TStringList names;
+      CollectTrailingNames(input, names);
+      if (Strings(names) != std::vector<std::string>{"def", "abc"}) throw Exception("wrong names");
+    };
+    collect();
+    WriteBytes(sources.cgroupRoot / "job" / "memory.max", "0\n");
+    for (int i = 0; i < 1000; ++i) collect();
+    SetMemorySources(sources);
+    collect();
+  });
+  EXPECT_EQ(FileErrorReason(error, "open", input), ReasonOf(ENOMEM));
 }
 
 // The files that tell the memory left, laid out as the kernel lays them out, in a folder of the

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -39,9 +40,8 @@ TEST_F(PosixReadTest, WhatIsNotARegularFileIsRefusedAtOnce) {
     fs::path input;
     int reason;
   } cases[] = {
-      {fifo, ENOTSUP},        {"/dev/zero", ENOTSUP},
-      {"/dev/null", ENOTSUP}, {BoundSocket(), ENXIO},  // the system refuses to open a socket
-      {Dir(), EISDIR},
+      {fifo, ENOTSUP},          {"/dev/zero", ENOTSUP}, {"/dev/null", ENOTSUP},
+      {BoundSocket(), ENOTSUP}, {Dir(), EISDIR},
   };
   for (const auto& c : cases) {
     const std::string error = ErrorInChild(
@@ -52,6 +52,50 @@ TEST_F(PosixReadTest, WhatIsNotARegularFileIsRefusedAtOnce) {
         1);
     EXPECT_EQ(FileErrorReason(error, "open", c.input), ReasonOf(c.reason)) << c.input;
   }
+}
+
+// A FIFO is refused without being opened: an open, even one that does not block, would let a
+// writer that waits for a reader go on, and the close would then break its pipe.
+TEST_F(PosixReadTest, AFifosWaitingWriterIsLeftWaiting) {
+  const fs::path fifo = Dir() / "fifo.ogf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    const FileDescriptor out(::open(fifo.c_str(), O_WRONLY));
+    ::usleep(100'000);  // long after the reader would have gone
+    ::_exit(WriteAll(out.Get(), std::string_view("payload")) == 0 ? 0 : 1);
+  }
+  ::usleep(50'000);  // the writer waits in its open
+  const std::string error = ErrorInChild([&] {
+    TStringList names;
+    CollectTrailingNames(fifo, names);
+  });
+  EXPECT_EQ(FileErrorReason(error, "open", fifo), ReasonOf(ENOTSUP));
+  ::usleep(300'000);
+  int status = 0;
+  if (::waitpid(writer, &status, WNOHANG) != 0) {
+    ADD_FAILURE() << "the writer did not wait for a reader: "
+                  << (WIFSIGNALED(status) ? ::strsignal(WTERMSIG(status)) : "it ended");
+    return;
+  }
+  const FileDescriptor reader(::open(fifo.c_str(), O_RDONLY));  // lets it finish
+  char got[16] = {};
+  EXPECT_EQ(::read(reader.Get(), got, sizeof got), 7);
+  ::waitpid(writer, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A file of some megabytes is read whole and its names found; under the sanitizers, this checks
+// the bounds of a large buffer too.
+TEST_F(PosixReadTest, ALargeFileIsReadWhole) {
+  const fs::path input = Dir() / "large.ogf";
+  const std::string content = std::string(3 << 20, 'x') + kTwoNames;
+  WriteBytes(input, content);
+  const FileContent read = ReadWholeFile(input);
+  EXPECT_EQ(std::string(read.Bytes().begin(), read.Bytes().end()), content);
+  TStringList names;
+  CollectTrailingNames(input, names);
+  EXPECT_EQ(Strings(names), (std::vector<std::string>{"def", "abc"}));
 }
 
 // Pseudo-files report a size of 0, or more than they hold; their content is what reads give.

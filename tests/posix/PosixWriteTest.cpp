@@ -5,6 +5,7 @@
 #include <linux/fs.h>
 #include <linux/seccomp.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
@@ -12,11 +13,15 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <thread>
 
 #include "classlib/posix/FileDescriptor.h"
+#include "classlib/posix/ProcessStart.h"
 #include "names/ListFile.h"
 #include "tests/TestFiles.h"
 #include "tests/posix/PosixTests.h"
@@ -92,6 +97,14 @@ class PosixWriteTest : public TempDirTest {
   static void SaveNew(const fs::path& target) { List({"new"}).SaveToFile(target); }
 };
 
+// Adds a filter of system calls to the process, for good.
+void FilterSystemCalls(std::span<sock_filter> filter) {
+  const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+      ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+    throw Unavailable{std::string("cannot filter system calls: ") + ::strerror(errno)};
+}
+
 // Makes every later open of an unnamed file fail, as on a file system that has none.
 void RefuseUnnamedFiles() {
   constexpr int kUnnamed = O_TMPFILE & ~O_DIRECTORY;
@@ -103,17 +116,25 @@ void RefuseUnnamedFiles() {
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
-  const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-      ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
-    throw Unavailable{std::string("cannot filter system calls: ") + ::strerror(errno)};
+  FilterSystemCalls(filter);
   if (FileDescriptor(::open(".", O_TMPFILE | O_WRONLY, 0600)).Valid() || errno != EOPNOTSUPP)
     throw std::runtime_error("the filter lets unnamed files through");
 }
 
+// Every later call of chmod on a descriptor gets the answer: an error, or the end of the process.
+void AnswerModeChanges(std::uint32_t answer) {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fchmod, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, answer),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  FilterSystemCalls(filter);
+}
+
 // A save leaves no temporary file behind, whether it succeeds or fails, and whether the new list
-// goes into an unnamed file or, where the file system has none, a named one. The program ignores
-// SIGXFSZ from its start, so that a file-size limit fails the write instead of ending the program.
+// goes into an unnamed file or, where the file system has none, a named one. The programs prepare
+// the process as they start, so that a file-size limit fails the write instead of ending them.
 TEST_F(PosixWriteTest, ASaveLeavesNoTemporaryFileBehind) {
   const struct {
     bool unnamedFiles;
@@ -131,6 +152,7 @@ TEST_F(PosixWriteTest, ASaveLeavesNoTemporaryFileBehind) {
     WriteBytes(Target(), "old\r\n");
     ::chmod(Target().c_str(), 0600);
     const std::string error = ErrorInChild([&] {
+      PrepareProcess();
       if (!c.unnamedFiles) RefuseUnnamedFiles();
       const rlimit limit{c.sizeLimit, c.sizeLimit};
       ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -166,6 +188,65 @@ TEST_F(PosixWriteTest, AKillDuringTheWriteLeavesNoTemporaryFile) {
   }
 }
 
+// Where the file system has no unnamed files, a kill during the write leaves the temporary file,
+// hidden and named as the save's own; the next save removes it.
+TEST_F(PosixWriteTest, TheNextSaveRemovesWhatAKilledSaveLeft) {
+  WriteBytes(Target(), "old\r\n");
+  const TStringList names = List({std::string(std::size_t{64} << 20, 'n')});
+  const pid_t child = ::fork();
+  if (child == 0) {
+    try {
+      RefuseUnnamedFiles();
+    } catch (...) {
+      ::_exit(2);
+    }
+    names.SaveToFile(Target());
+    ::_exit(0);
+  }
+  while (!HasFileOpenIn(child, Dir()) && !HasEnded(child)) std::this_thread::yield();
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot filter system calls";
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the write ended before the kill";
+  const std::vector<fs::path> entries = Entries(Dir());
+  ASSERT_EQ(entries.size(), 2u);
+  const std::string left = entries[0].filename().string();
+  EXPECT_TRUE(left.starts_with(".Quenlarch.txt.") &&
+              left.find_first_not_of("0123456789", 15) == std::string::npos)
+      << left;
+
+  SaveNew(Target());
+  EXPECT_EQ(ReadBytes(Target()), "new\r\n");
+  EXPECT_EQ(Entries(Dir()), std::vector<fs::path>{Target()});
+}
+
+// A save removes only the temporary files of its own list whose lock it can take. Another save's
+// that is being written holds its lock, and every other file stays, whatever its name.
+TEST_F(PosixWriteTest, ASaveRemovesOnlyAbandonedTemporaryFilesOfItsList) {
+  const fs::path abandoned = Dir() / ".Quenlarch.txt.123";
+  const fs::path beingWritten = Dir() / ".Quenlarch.txt.456";
+  for (const fs::path& file : {abandoned, beingWritten}) WriteBytes(file, "new\r\n");
+  const FileDescriptor writer(::open(beingWritten.c_str(), O_WRONLY));
+  ASSERT_EQ(::flock(writer.Get(), LOCK_EX), 0);
+  std::vector<fs::path> kept{Target(), beingWritten};
+  for (const char* name : {"Quenlarch.txt.789", ".Quenlarch.txt.12a", ".Quenlarch.txt.",
+                           ".Quenlarch.txt.1.2", ".Other.txt.5", "..Quenlarch.txt.5"}) {
+    WriteBytes(Dir() / name, "other\r\n");
+    kept.push_back(Dir() / name);
+  }
+  const fs::path folder = Dir() / ".Quenlarch.txt.77";
+  fs::create_directory(folder);
+  const fs::path fifo = Dir() / ".Quenlarch.txt.88";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  kept.insert(kept.end(), {folder, fifo});
+  std::sort(kept.begin(), kept.end());
+
+  SaveNew(Target());
+  EXPECT_EQ(Entries(Dir()), kept);
+  EXPECT_EQ(ReadBytes(Target()), "new\r\n");
+}
+
 // A replaced list keeps its permissions; a new one gets read and write for all, less the umask.
 TEST_F(PosixWriteTest, TheListKeepsItsPermissions) {
   const struct {
@@ -189,6 +270,33 @@ TEST_F(PosixWriteTest, TheListKeepsItsPermissions) {
               kNoError);
     EXPECT_EQ(StatusOf(Target()).st_mode & 07777, c.mode)
         << "old " << c.old.value_or(0) << ", umask " << c.umask;
+  }
+}
+
+// Some file systems refuse to change a file's mode. The mode is then best-effort: the list is still
+// saved, and where the new file has the right mode already, no change is asked for.
+TEST_F(PosixWriteTest, AModeChangeThatTheFileSystemRefusesDoesNotStopTheSave) {
+  const struct {
+    mode_t old;
+    std::uint32_t modeChange;
+    mode_t mode;
+  } cases[] = {
+      {0600, SECCOMP_RET_ERRNO | EPERM, 0644},  // the new file keeps the mode it was made with
+      {0644, SECCOMP_RET_KILL_PROCESS, 0644},   // asked for no change, so not ended
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.old);
+    WriteBytes(Target(), "old\r\n");
+    ::chmod(Target().c_str(), c.old);
+    const std::string error = ErrorInChild([&] {
+      ::umask(022);
+      AnswerModeChanges(c.modeChange);
+      SaveNew(Target());
+    });
+    if (error.starts_with(kUnavailable)) GTEST_SKIP() << error;
+    EXPECT_EQ(error, kNoError);
+    EXPECT_EQ(ReadBytes(Target()), "new\r\n");
+    EXPECT_EQ(StatusOf(Target()).st_mode & 07777, c.mode);
   }
 }
 

@@ -1,6 +1,7 @@
 // The real open dialog and error box, and the entry function running the real message loop.
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -89,6 +90,29 @@ class DialogsTest : public QObject {
     QCOMPARE(second.directory, dir.path());
     QCOMPARE(second.nameBox, QString("missing.ogf"));
     QCOMPARE(second.files, (QStringList{"B.OGF", "a.ogf", "c.Ogf"}));
+  }
+
+  // The dialog shows a name that is not UTF-8 by its decoding, which names no file. Confirmed as
+  // it was pre-selected, whether given in full or relative to the current folder, it is still
+  // the file with the bytes that its name has.
+  void aNameThatIsNotUtf8SurvivesThePreselection() {
+    QTemporaryDir dir;
+    const std::filesystem::path name = "\xff\xfe bad.ogf";
+    const std::filesystem::path full = ToPath(dir.path()) / name;
+    std::ofstream(full).put('\0');
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    for (const std::filesystem::path& preselected : {full, name}) {
+      TOpenDialog dialog(nullptr);
+      dialog.SetFilter("*.ogf|*.ogf");
+      dialog.SetFileName(preselected);
+      WhenModalOpens<QFileDialog>([](QFileDialog* box) {
+        box->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open)->click();
+      });
+      QVERIFY(dialog.Execute());
+      QCOMPARE(dialog.FileName().native(), preselected.native());
+    }
+    QDir::setCurrent(current);
   }
 
   void errorBoxHasTheStopIconOneOkButtonAndTheTitle() {

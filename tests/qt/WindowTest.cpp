@@ -110,9 +110,10 @@ class WindowTest : public QObject {
   QLabel* label = nullptr;
   QPushButton* button = nullptr;
 
-  // Design units to the widget's own pixels, at the screen's logical density.
+  // Design units to the widget's own pixels, at the scale that the run expects: Qt multiplies
+  // these by the screen's ratio.
   int Px(int units) const {
-    return static_cast<int>(std::lround(units * window->logicalDpiX() / 96.0));
+    return static_cast<int>(std::lround(units * ExpectedScale() / window->devicePixelRatioF()));
   }
 
  private slots:
@@ -215,18 +216,23 @@ class WindowTest : public QObject {
     std::vector<fs::path> dropped;
     form->OnDropFile = [&](TObject*, const fs::path& file) { dropped.push_back(file); };
     const QUrl file = QUrl::fromLocalFile("/tmp/модель ✓.ogf");
+    const fs::path filePath = "/tmp/модель ✓.ogf";
+    // A name that is not UTF-8 comes as the bytes that the address encodes.
+    const QUrl notUtf8 = QUrl::fromEncoded("file:///tmp/%FF%FE%20bad.ogf");
     const auto copyOrMove = Qt::CopyAction | Qt::MoveAction;
     const struct {
       const char* what;
       QList<QUrl> urls;
       Qt::DropActions actions;
       bool taken;
+      fs::path path;
     } cases[] = {
-        {"one local file", {file}, copyOrMove, true},
-        {"two files", {file, QUrl::fromLocalFile("/tmp/b.ogf")}, copyOrMove, false},
-        {"a web address", {QUrl("https://example.org/a.ogf")}, copyOrMove, false},
-        {"text", {}, copyOrMove, false},
-        {"a move only", {file}, Qt::MoveAction, false},
+        {"one local file", {file}, copyOrMove, true, filePath},
+        {"a name that is not UTF-8", {notUtf8}, copyOrMove, true, "/tmp/\xff\xfe bad.ogf"},
+        {"two files", {file, QUrl::fromLocalFile("/tmp/b.ogf")}, copyOrMove, false, {}},
+        {"a web address", {QUrl("https://example.org/a.ogf")}, copyOrMove, false, {}},
+        {"text", {}, copyOrMove, false, {}},
+        {"a move only", {file}, Qt::MoveAction, false, {}},
     };
     const QPointF overButton = QRectF(button->geometry()).center();
     for (const auto& c : cases) {
@@ -243,8 +249,7 @@ class WindowTest : public QObject {
       QVERIFY2(dropped.empty(), "the handler ran before the drop was over");
 
       QCoreApplication::processEvents();
-      QCOMPARE(dropped, c.taken ? std::vector<fs::path>{ToPath(file.toLocalFile())}
-                                : std::vector<fs::path>{});
+      QCOMPARE(dropped, c.taken ? std::vector<fs::path>{c.path} : std::vector<fs::path>{});
       dropped.clear();
     }
 

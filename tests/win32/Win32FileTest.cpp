@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "classlib/FileIO.h"
 #include "classlib/SysUtils.h"
 #include "classlib/win32/Handles.h"
@@ -146,81 +144,6 @@ TEST(Win32Read, AFileIsReadToItsEndWhateverSizeItReports) {
   ASSERT_FALSE(expected.empty());
   const FileContent content = ReadWholeFile(pseudo);
   EXPECT_EQ(std::string(content.Bytes().begin(), content.Bytes().end()), expected);
-}
-
-// Takes all of the process's free address space but one block of spare bytes, for as long as it
-// lives.
-class AddressSpaceHog {
- public:
-  explicit AddressSpaceHog(std::size_t spare) {
-    blocks_.reserve(8192);  // taken before the heap can no longer grow
-    void* kept = ::VirtualAlloc(nullptr, spare, MEM_RESERVE, PAGE_NOACCESS);
-    for (std::size_t size = std::size_t{1} << 30; size >= (64 << 10); size /= 2) {
-      while (blocks_.size() < blocks_.capacity()) {
-        void* block = ::VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS);
-        if (block == nullptr) break;
-        blocks_.push_back(block);
-      }
-    }
-    if (kept != nullptr) ::VirtualFree(kept, 0, MEM_RELEASE);
-  }
-  ~AddressSpaceHog() {
-    for (void* block : blocks_) ::VirtualFree(block, 0, MEM_RELEASE);
-  }
-  AddressSpaceHog(const AddressSpaceHog&) = delete;
-  AddressSpaceHog& operator=(const AddressSpaceHog&) = delete;
-
- private:
-  std::vector<void*> blocks_;
-};
-
-constexpr std::size_t kMiB = std::size_t{1} << 20;
-
-// Wherever memory runs out, the message names the file of that phase and says that memory ran
-// out: the input for its buffer and its names, the list file for its text, which then stays as it
-// was.
-TEST_F(Win32FileTest, RunningOutOfMemoryNamesTheFileOfThePhase) {
-  const fs::path large = Dir() / "large.ogf";
-  MakeSparseFile(large, 96 * kMiB);
-  const fs::path manyNames = Dir() / "names.ogf";
-  std::string pairs;
-  for (std::size_t i = 0; i < 2 * kMiB; ++i) pairs.append("a", 2);
-  WriteBytes(manyNames, pairs);
-  WriteBytes(ListFile(), "old\r\n");
-  const TStringList longName = List({std::string(24 * kMiB, 'n')});
-
-  const auto collect = [](const fs::path& input) {
-    return [input] {
-      TStringList names;
-      CollectTrailingNames(input, names);
-    };
-  };
-  const struct {
-    const char* phase;
-    std::function<void()> run;
-    const char* verb;
-    fs::path file;
-  } cases[] = {
-      {"the buffer", collect(large), "open", large},
-      {"the scan", collect(manyNames), "open", manyNames},
-      {"the list text", [&] { longName.SaveToFile(ListFile()); }, "create", ListFile()},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.phase);
-    std::string message = "no error";
-    {
-      const AddressSpaceHog hog(16 * kMiB);
-      try {
-        c.run();
-      } catch (const Exception& error) {
-        message = error.Message();
-      }
-    }
-    EXPECT_EQ(FileErrorReason(message, c.verb, c.file),
-              TrimSystemText(SysErrorMessage(ERROR_NOT_ENOUGH_MEMORY)));
-  }
-  EXPECT_EQ(ReadBytes(ListFile()), "old\r\n");
-  EXPECT_EQ(Entries(Dir()), (std::vector<fs::path>{ListFile(), large, manyNames}));
 }
 
 }  // namespace

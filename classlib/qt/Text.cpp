@@ -1,4 +1,4 @@
-#include "classlib/SysUtils.h"
+#include "classlib/Forms.h"
 
 #include "classlib/qt/QtText.h"
 

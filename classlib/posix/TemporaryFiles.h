@@ -1,0 +1,17 @@
+// The names of the files that a save writes before it renames them over the list, and the
+// cleaning up after saves that were killed before the rename.
+#pragma once
+
+#include <filesystem>
+
+// A name beside the target that marks the file as a save's own and hides it:
+// ".<target's name>.<number>".
+std::filesystem::path TemporaryName(const std::filesystem::path& target, unsigned number);
+
+// Takes the lock that a save holds on its temporary file while it writes. False when another
+// holds it; true also where the file system has no locks, as nothing can take it there either.
+bool LockTemporaryFile(int fd);
+
+// Removes the temporary files of the target's saves whose lock can be taken: their writer is gone.
+// Leaves every other file alone, and is silent about what it cannot remove.
+void RemoveLeftovers(const std::filesystem::path& target);

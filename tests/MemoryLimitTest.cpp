@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "names/ListFile.h"
+#include "names/TrailingNames.h"
+#include "tests/MemoryLimit.h"
+#include "tests/TestFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+
+class MemoryLimitTest : public TempDirTest {};
+
+// Wherever memory runs out, the message names the file of that phase and says that memory ran
+// out: the input for its buffer and its names, the list file for its text, which then stays as it
+// was.
+TEST_F(MemoryLimitTest, RunningOutOfMemoryNamesTheFileOfThePhase) {
+  const fs::path large = Dir() / "large.ogf";
+  WriteBytes(large, "");
+  fs::resize_file(large, 96 * kMiB);  // sparse: takes no disk space
+  const fs::path manyNames = Dir() / "names.ogf";
+  std::string pairs;
+  for (std::size_t i = 0; i < 2 * kMiB; ++i) pairs.append("a", 2);
+  WriteBytes(manyNames, pairs);
+  const fs::path list = Dir() / kListFileName;
+  WriteBytes(list, "old\r\n");
+  const TStringList longName = List({std::string(24 * kMiB, 'n')});
+
+  const auto collect = [](const fs::path& input) {
+    return [input] {
+      TStringList names;
+      CollectTrailingNames(input, names);
+    };
+  };
+  const struct {
+    const char* phase;
+    std::function<void()> body;
+    const char* verb;
+    fs::path file;
+  } cases[] = {
+      {"the buffer", collect(large), "open", large},
+      {"the scan", collect(manyNames), "open", manyNames},
+      {"the list text", [&] { longName.SaveToFile(list); }, "create", list},
+  };
+  for (const auto& c : cases) {
+    const std::optional<std::string> error = ErrorWithSpareMemory(16 * kMiB, c.body);
+    if (!error) GTEST_SKIP() << "the memory cannot be limited here";
+    EXPECT_EQ(FileErrorReason(*error, c.verb, c.file),
+              TrimSystemText(SysErrorMessage(OutOfMemoryErrorCode())))
+        << c.phase;
+  }
+  EXPECT_EQ(ReadBytes(list), "old\r\n");
+  EXPECT_EQ(Entries(Dir()), (std::vector<fs::path>{list, large, manyNames}));
+}
+
+}  // namespace
