@@ -23,27 +23,19 @@ TEST_F(MemoryLimitTest, RunningOutOfMemoryNamesTheFileOfThePhase) {
   WriteBytes(large, "");
   fs::resize_file(large, 96 * kMiB);  // sparse: takes no disk space
   const fs::path manyNames = Dir() / "names.ogf";
-  std::string pairs;
-  for (std::size_t i = 0; i < 2 * kMiB; ++i) pairs.append("a", 2);
-  WriteBytes(manyNames, pairs);
+  WriteShortNames(manyNames, 2 * kMiB);
   const fs::path list = Dir() / kListFileName;
   WriteBytes(list, "old\r\n");
   const TStringList longName = List({std::string(24 * kMiB, 'n')});
 
-  const auto collect = [](const fs::path& input) {
-    return [input] {
-      TStringList names;
-      CollectTrailingNames(input, names);
-    };
-  };
   const struct {
     const char* phase;
     std::function<void()> body;
     const char* verb;
     fs::path file;
   } cases[] = {
-      {"the buffer", collect(large), "open", large},
-      {"the scan", collect(manyNames), "open", manyNames},
+      {"the buffer", CollectingNamesOf(large), "open", large},
+      {"the scan", CollectingNamesOf(manyNames), "open", manyNames},
       {"the list text", [&] { longName.SaveToFile(list); }, "create", list},
   };
   for (const auto& c : cases) {

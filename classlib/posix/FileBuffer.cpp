@@ -5,30 +5,17 @@
 #include <new>
 
 #include "classlib/FileIO.h"
+#include "classlib/posix/AddressSanitizer.h"
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-#define QUENLARCH_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUENLARCH_ASAN 1
-#endif
-#endif
-
-// The address sanitizer checks the bounds of heap blocks only, so under it every buffer is one.
-#ifdef QUENLARCH_ASAN
-constexpr bool kHeapOnly = true;
-#else
-constexpr bool kHeapOnly = false;
-#endif
 
 // Buffers of this size and up are made of whole huge pages, which the kernel fills many times
 // faster than small pages, as their page faults are few.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 bool IsMapped(std::size_t capacity) {
-  return !kHeapOnly && capacity >= kHugePage;
+  // The address sanitizer checks the bounds of heap blocks only, so under it every buffer is one.
+  return !kAddressSanitizer && capacity >= kHugePage;
 }
 
 std::size_t MappedSize(std::size_t capacity) {

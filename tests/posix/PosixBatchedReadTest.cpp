@@ -17,6 +17,7 @@
 #include "tests/MemoryLimit.h"
 #include "tests/TestFiles.h"
 #include "tests/posix/PosixTests.h"
+#include "tests/posix/SocketFolderTest.h"
 
 namespace {
 
@@ -59,19 +60,8 @@ void FilterRingSetup(int error) {
     throw Unavailable{"no seccomp filter"};
 }
 
-class PosixBatchedReadTest : public TempDirTest {
+class PosixBatchedReadTest : public SocketFolderTest {
  protected:
-  // A socket bound in the test's folder, for as long as the test runs.
-  fs::path BoundSocket() {
-    const fs::path path = Dir() / "socket.ogf";
-    socket_ = FileDescriptor(::socket(AF_UNIX, SOCK_STREAM, 0));
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    path.native().copy(address.sun_path, sizeof address.sun_path - 1);
-    EXPECT_EQ(::bind(socket_.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    return path;
-  }
-
   // Files of every kind that the walk or the command line can name, more than one batch holds.
   std::vector<fs::path> FilesOfEveryKind() {
     const fs::path fifo = Dir() / "fifo.ogf";
@@ -90,9 +80,6 @@ class PosixBatchedReadTest : public TempDirTest {
     }
     return files;
   }
-
- private:
-  FileDescriptor socket_;
 };
 
 TEST_F(PosixBatchedReadTest, PlainCallsGiveWhatTheBatchGives) {

@@ -6,6 +6,7 @@
 #include "classlib/posix/Memory.h"
 #include "names/ListFile.h"
 #include "names/TrailingNames.h"
+#include "tests/MemoryLimit.h"
 #include "tests/TestFiles.h"
 #include "tests/posix/PosixTests.h"
 
@@ -37,19 +38,11 @@ TEST_F(PosixMemoryTest, WithLittleHeadroomEveryLargeStepIsChecked) {
   const fs::path large = Dir() / "large.ogf";
   WriteBytes(large, std::string(48 * kMiB, 'x'));
   const fs::path manyNames = Dir() / "names.ogf";
-  std::string pairs;
-  for (std::size_t i = 0; i < kMiB; ++i) pairs.append("a", 2);
-  WriteBytes(manyNames, pairs);
+  WriteShortNames(manyNames, kMiB);
   const fs::path list = Dir() / kListFileName;
   WriteBytes(list, "old\r\n");
   const TStringList longName = List({std::string(40 * kMiB, 'n')});
 
-  const auto collect = [](const fs::path& input) {
-    return [input] {
-      TStringList names;
-      CollectTrailingNames(input, names);
-    };
-  };
   const struct {
     const char* phase;
     std::size_t headroom;
@@ -57,8 +50,8 @@ TEST_F(PosixMemoryTest, WithLittleHeadroomEveryLargeStepIsChecked) {
     const char* verb;
     fs::path file;
   } cases[] = {
-      {"the buffer", 32 * kMiB, collect(large), "open", large},
-      {"the list's names", 16 * kMiB, collect(manyNames), "open", manyNames},
+      {"the buffer", 32 * kMiB, CollectingNamesOf(large), "open", large},
+      {"the list's names", 16 * kMiB, CollectingNamesOf(manyNames), "open", manyNames},
       {"the list text", 16 * kMiB, [&] { longName.SaveToFile(list); }, "create", list},
   };
   for (const auto& c : cases) {

@@ -9,27 +9,13 @@
 #include "names/TrailingNames.h"
 #include "tests/TestFiles.h"
 #include "tests/posix/PosixTests.h"
+#include "tests/posix/SocketFolderTest.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class PosixReadTest : public TempDirTest {
- protected:
-  // A socket bound in the test's folder, for as long as the test runs.
-  fs::path BoundSocket() {
-    const fs::path path = Dir() / "socket.ogf";
-    socket_ = FileDescriptor(::socket(AF_UNIX, SOCK_STREAM, 0));
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    path.native().copy(address.sun_path, sizeof address.sun_path - 1);
-    EXPECT_EQ(::bind(socket_.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    return path;
-  }
-
- private:
-  FileDescriptor socket_;
-};
+using PosixReadTest = SocketFolderTest;
 
 // Only regular files are read. Anything else is refused at once: a FIFO with no writer would block
 // the open for good, and a device gives no end or no bytes.

@@ -12,20 +12,7 @@
 #include <string_view>
 
 #include "classlib/SysUtils.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define QUENLARCH_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUENLARCH_ASAN 1
-#endif
-#endif
-
-#ifdef QUENLARCH_ASAN
-inline constexpr bool kAddressSanitizer = true;
-#else
-inline constexpr bool kAddressSanitizer = false;
-#endif
+#include "classlib/posix/AddressSanitizer.h"
 
 // A body raises this when the machine lacks what it needs; the test is then skipped.
 struct Unavailable {
