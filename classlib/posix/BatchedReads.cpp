@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "classlib/SysUtils.h"
-#include "classlib/portable/BackwardReading.h"
+#include "classlib/common/BackwardReading.h"
 #include "classlib/posix/FileDescriptor.h"
 #include "classlib/posix/FileReads.h"
 #include "classlib/posix/IoRing.h"

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "classlib/portable/ConsoleStreams.h"
+#include "classlib/common/ConsoleStreams.h"
 #include "classlib/posix/FileDescriptor.h"
 #include "classlib/posix/ProcessStart.h"
 

@@ -8,7 +8,7 @@
 #include <climits>
 
 #include "classlib/SysUtils.h"
-#include "classlib/portable/BackwardReading.h"
+#include "classlib/common/BackwardReading.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "classlib/ReadFromEnd.h"
 
-#include "classlib/portable/BackwardReading.h"
+#include "classlib/common/BackwardReading.h"
 #include "classlib/posix/BatchedReads.h"
 #include "classlib/posix/FileReads.h"
 #include "classlib/posix/InputFile.h"

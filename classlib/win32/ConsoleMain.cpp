@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "classlib/portable/ConsoleStreams.h"
+#include "classlib/common/ConsoleStreams.h"
 #include "classlib/win32/ConsoleText.h"
 #include "classlib/win32/WideText.h"
 #include "classlib/win32/Win32.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "classlib/SysUtils.h"
-#include "classlib/portable/BackwardReading.h"
+#include "classlib/common/BackwardReading.h"
 #include "classlib/win32/InputFile.h"
 #include "classlib/win32/Win32.h"
 

@@ -1,5 +1,6 @@
+#include "classlib/common/ConsoleStreams.h"
+
 #include "classlib/SysUtils.h"
-#include "classlib/portable/ConsoleStreams.h"
 
 namespace {
 

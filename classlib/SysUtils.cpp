@@ -4,7 +4,7 @@
 #include <new>
 
 #include "classlib/Consts.h"
-#include "classlib/portable/Format.h"
+#include "classlib/Format.h"
 
 namespace {
 

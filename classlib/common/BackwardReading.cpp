@@ -1,4 +1,4 @@
-#include "classlib/portable/BackwardReading.h"
+#include "classlib/common/BackwardReading.h"
 
 #include <algorithm>
 #include <new>

@@ -1,4 +1,4 @@
-#include "classlib/portable/Format.h"
+#include "classlib/Format.h"
 
 std::string FormatText(std::string_view format, std::initializer_list<std::string_view> args) {
   std::string result;
