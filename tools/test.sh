@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds Quenlarch and runs every test: Linux, sanitizers, fuzzing, the real window, and the
-# Windows build under Wine.
+# Installs what is missing, builds Quenlarch and runs every test: Linux with the real window, the
+# install as an ordinary user, sanitizers, fuzzing, and the Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

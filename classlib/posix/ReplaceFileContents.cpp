@@ -53,7 +53,7 @@ fs::path TakeUniqueName(const fs::path& target, const std::function<bool(const f
 
 // Names an unnamed file. Any user may do it through /proc; without /proc, the kernel may still
 // allow it through the descriptor itself.
-bool Link(int fd, const fs::path& name) {
+bool NameUnnamedFile(int fd, const fs::path& name) {
   const fs::path self = fs::path("/proc/self/fd") / std::to_string(fd);
   if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
   return errno == ENOENT && ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
@@ -79,8 +79,7 @@ bool CreateLocked(const fs::path& name, FileDescriptor& fd) {
 // target.
 class NewFile {
  public:
-  explicit NewFile(const fs::path& target) : target_(target), folder_(ExtractFileDir(target)) {
-    if (folder_.empty()) folder_ = ".";
+  explicit NewFile(const fs::path& target) : target_(target), folder_(FolderOf(target)) {
     fd_ = FileDescriptor(::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode));
     if (fd_.Valid()) {
       LockTemporaryFile(fd_.Get());  // no other process can reach a file without a name
@@ -116,7 +115,8 @@ class NewFile {
 
   void Commit() {
     if (name_.empty())
-      name_ = TakeUniqueName(target_, [&](const fs::path& name) { return Link(fd_.Get(), name); });
+      name_ = TakeUniqueName(
+          target_, [&](const fs::path& name) { return NameUnnamedFile(fd_.Get(), name); });
     // A second descriptor keeps the lock past the close, which reports late write errors, until
     // the file is in place.
     const FileDescriptor lock(::fcntl(fd_.Get(), F_DUPFD_CLOEXEC, 0));

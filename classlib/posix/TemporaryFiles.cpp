@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Prefix(const fs::path& target) {
+std::string TemporaryNamePrefix(const fs::path& target) {
   return "." + target.filename().native() + ".";
 }
 
@@ -55,8 +55,12 @@ void RemoveIfAbandoned(int folder, const char* name) {
 
 }  // namespace
 
+fs::path FolderOf(const fs::path& target) {
+  return target.has_parent_path() ? target.parent_path() : ".";
+}
+
 fs::path TemporaryName(const fs::path& target, unsigned number) {
-  return target.parent_path() / (Prefix(target) + std::to_string(number));
+  return target.parent_path() / (TemporaryNamePrefix(target) + std::to_string(number));
 }
 
 bool LockTemporaryFile(int fd) {
@@ -64,10 +68,9 @@ bool LockTemporaryFile(int fd) {
 }
 
 void RemoveLeftovers(const fs::path& target) {
-  const fs::path folder = target.parent_path().empty() ? "." : target.parent_path();
-  const std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+  const std::unique_ptr<DIR, DirCloser> dir(::opendir(FolderOf(target).c_str()));
   if (!dir) return;
-  const std::string prefix = Prefix(target);
+  const std::string prefix = TemporaryNamePrefix(target);
   while (const dirent* entry = ::readdir(dir.get())) {
     if (IsTemporaryName(entry->d_name, prefix))
       RemoveIfAbandoned(::dirfd(dir.get()), entry->d_name);

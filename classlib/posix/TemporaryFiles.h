@@ -4,6 +4,9 @@
 
 #include <filesystem>
 
+// The folder that holds the target, and so its temporary files: "." for a name without one.
+std::filesystem::path FolderOf(const std::filesystem::path& target);
+
 // A name beside the target that marks the file as a save's own and hides it:
 // ".<target's name>.<number>".
 std::filesystem::path TemporaryName(const std::filesystem::path& target, unsigned number);

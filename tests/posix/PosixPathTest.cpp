@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <optional>
@@ -10,6 +9,7 @@
 #include "classlib/posix/FileDescriptor.h"
 #include "names/ListFile.h"
 #include "tests/TestFiles.h"
+#include "tests/posix/ChildProcess.h"
 #include "tests/posix/PosixTests.h"
 
 namespace {
@@ -32,8 +32,6 @@ TEST(ExeName, IsTheRunningProgram) {
   EXPECT_TRUE(std::filesystem::equivalent(ExeName(), "/proc/self/exe"));
 }
 
-constexpr int kNoProcExit = 77;
-
 std::string ReadLine(int fd) {
   std::string line;
   for (char c; ::read(fd, &c, 1) == 1 && c != '\n';) line += c;
@@ -46,32 +44,32 @@ std::string ReadLine(int fd) {
 std::optional<std::vector<std::string>> RunProbe(const fs::path& probe, const char* argv0,
                                                  bool withoutProc,
                                                  const std::function<void()>& between) {
-  int input[2], output[2];
-  if (::pipe(input) != 0 || ::pipe(output) != 0) return std::vector<std::string>{"no pipe"};
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(input[0], STDIN_FILENO);
-    ::dup2(output[1], STDOUT_FILENO);
+  int input[2] = {-1, -1}, output[2] = {-1, -1};
+  const bool piped = ::pipe(input) == 0 && ::pipe(output) == 0;
+  FileDescriptor probeIn(input[0]), toProbe(input[1]), fromProbe(output[0]), probeOut(output[1]);
+  if (!piped) return std::vector<std::string>{"no pipe"};
+  ChildProcess child([&] {
+    ::dup2(probeIn.Get(), STDIN_FILENO);
+    ::dup2(probeOut.Get(), STDOUT_FILENO);
     for (int fd : {input[0], input[1], output[0], output[1]}) ::close(fd);
     if (withoutProc && (::unshare(CLONE_NEWNS) != 0 ||
                         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
                         ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0))
-      ::_exit(kNoProcExit);
+      throw Unavailable{"no /proc of its own"};
     if (::chdir(probe.parent_path().c_str()) == 0) ::execl(probe.c_str(), argv0, nullptr);
     ::_exit(127);
-  }
-  const FileDescriptor toProbe(input[1]), fromProbe(output[0]);
-  ::close(input[0]);
-  ::close(output[1]);
+  });
+  probeIn.Reset();
+  probeOut.Reset();
   std::vector<std::string> lines{ReadLine(fromProbe.Get())};
   between();
   if (!lines[0].empty()) {  // else the probe has ended, and the write would end this process
     EXPECT_EQ(::write(toProbe.Get(), "\n", 1), 1);
   }
   lines.push_back(ReadLine(fromProbe.Get()));
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == kNoProcExit) return std::nullopt;
+  const int status = child.Wait();
+  if (WIFEXITED(status) && WEXITSTATUS(status) == ChildProcess::kUnavailableExit)
+    return std::nullopt;
   return lines;
 }
 
