@@ -47,7 +47,8 @@ TEST_F(PosixWriteKilledTest, AKillDuringTheWriteLeavesNoTemporaryFile) {
   for (const int signal : {SIGKILL, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(::strsignal(signal));
     const int status = SignalDuringASlowSave(signal);
-    EXPECT_TRUE(WIFSIGNALED(status)) << "the write ended before the kill";
+    EXPECT_TRUE(WIFSIGNALED(status))
+        << "the save ended before the kill, with status " << WEXITSTATUS(status);
     EXPECT_EQ(ReadBytes(Target()), "old\r\n");
     EXPECT_EQ(Entries(Dir()), std::vector<fs::path>{Target()});
   }
@@ -60,7 +61,8 @@ TEST_F(PosixWriteKilledTest, TheNextSaveRemovesWhatAKilledSaveLeft) {
   const int status = SignalDuringASlowSave(SIGKILL, RefuseUnnamedFiles);
   if (WIFEXITED(status) && WEXITSTATUS(status) == ChildProcess::kUnavailableExit)
     GTEST_SKIP() << "cannot filter system calls";
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the write ended before the kill";
+  ASSERT_TRUE(WIFSIGNALED(status))
+      << "the save ended before the kill, with status " << WEXITSTATUS(status);
   const std::vector<fs::path> entries = Entries(Dir());
   ASSERT_EQ(entries.size(), 2u);
   const std::string left = entries[0].filename().string();
