@@ -1,4 +1,4 @@
-// The names of the files that a save writes before it renames them over the list, and the
+// Where and under which names a save writes its file before it renames it over the list, and the
 // cleaning up after saves that were killed before the rename.
 #pragma once
 

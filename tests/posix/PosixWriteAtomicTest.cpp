@@ -1,5 +1,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string_view>
 #include <vector>
@@ -41,6 +42,25 @@ TEST_F(PosixWriteTest, ASaveLeavesNoTemporaryFileBehind) {
     EXPECT_EQ(error, c.error);
     EXPECT_EQ(ReadBytes(Target()), c.content);
     EXPECT_EQ(StatusOf(Target()).st_mode & 0777, 0600u);
+    EXPECT_EQ(Entries(Dir()), std::vector<fs::path>{Target()});
+  }
+}
+
+// A list named without a folder is saved in the working folder, which is also where the leftovers
+// of a killed save are removed from.
+TEST_F(PosixWriteTest, AListNamedWithoutAFolderIsSavedInTheWorkingFolder) {
+  for (const bool unnamedFiles : {true, false}) {
+    SCOPED_TRACE(unnamedFiles ? "unnamed files" : "no unnamed files");
+    WriteBytes(Target(), "old\r\n");
+    WriteBytes(Dir() / ".Quenlarch.txt.123", "new\r\n");
+    const std::string error = ErrorInChild([&] {
+      if (::chdir(Dir().c_str()) != 0) throw std::runtime_error("cannot enter the folder");
+      if (!unnamedFiles) RefuseUnnamedFiles();
+      SaveNew(kListFileName);
+    });
+    if (error.starts_with(kUnavailable)) GTEST_SKIP() << error;
+    EXPECT_EQ(error, kNoError);
+    EXPECT_EQ(ReadBytes(Target()), "new\r\n");
     EXPECT_EQ(Entries(Dir()), std::vector<fs::path>{Target()});
   }
 }
