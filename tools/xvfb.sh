@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that show the program on an X server of their own, never on the DISPLAY
 # they are given. Sourcing it makes a scratch folder, $work, and an exit trap that ends the
 # program whose process id the script puts in $app, then the X server, and removes the folder.

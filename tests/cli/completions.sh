@@ -5,6 +5,7 @@
 set -euo pipefail
 program=$1
 completions=$(cd "$2" && pwd)
+# shellcheck source=SCRIPTDIR/common.sh
 source "$(dirname "$0")/common.sh"
 
 # Every option of the help's list, one a line: "-0 --null" and so on.
@@ -43,6 +44,7 @@ fish_complete() {
 fish_options() { { fish_complete "$1-"; fish_complete "$1--"; } | sort -u; }
 fish_options '' >fish-options
 same fish fish-options
+# shellcheck disable=SC2088 # ~/ as the user types it, for fish to expand
 for prefix in '' '~/' "$work/"; do
   sed "s|^|$prefix|" expected-files | diff -u - <(fish_complete "$prefix" | sort) ||
     fail "fish offers other files for '$prefix'"

@@ -5,6 +5,7 @@
 set -euo pipefail
 program=("$@")
 export LC_ALL=C.UTF-8  # how an emulator decodes the arguments
+# shellcheck source=SCRIPTDIR/common.sh
 source "$(dirname "$0")/common.sh"
 
 # run STATUS ARGUMENTS...: runs the program into out and err, expecting the exit status.
