@@ -38,7 +38,7 @@ end_sessions() {
   return 1
 }
 cleanup() {
-  end_sessions || for session in "${sessions[@]}"; do kill -KILL -- "-$session" 2>/dev/null; done
+  end_sessions || for session in "${sessions[@]}"; do kill -KILL -- "-$session" 2>/dev/null || true; done
   end_program_and_xvfb
 }
 trap cleanup EXIT
