@@ -71,24 +71,25 @@ if [ "${1:-}" = --remove ]; then
   exit 0
 fi
 
+# A line break ends the entry's line, and GLib's desktops look for a path with % in it as the
+# entry spells it (%%), so neither can start the program.
 case $here in
 *'
-'*)
-  echo "add-to-menu.sh: a folder whose name holds a line break cannot be in the menu" >&2
+'* | *%*)
+  echo "add-to-menu.sh: a folder whose path holds a line break or a % cannot be in the menu" >&2
   exit 1
   ;;
 esac
 
-# The program's path for the entry's Exec line, % doubled. It is quoted only where it holds a
-# character that the entry's rules reserve, as launchers that split the line at blanks and keep
-# quotes (xdg-open without a desktop) then still run it. Quoted, \ " ` $ are escaped inside the
-# double quotes, and each backslash is doubled once more for the entry's own escapes.
+# The program's path for the entry's Exec line, quoted only where it holds a character that the
+# entry's rules reserve, as launchers that split the line at blanks and keep quotes (xdg-open
+# without a desktop) then still run it. Quoted, \ " ` $ are escaped inside the double quotes,
+# and each backslash is doubled once more for the entry's own escapes.
 case $here in
 *[[:space:]\"\'\\\>\<~\|\&\;\$\*\?\#\(\)\`]*)
-  program=\"$(printf '%s\n' "$here/Quenlarch" |
-    sed -e 's/\\/\\\\\\\\/g' -e 's/["`$]/\\\\&/g' -e 's/%/%%/g')\"
+  program=\"$(printf '%s\n' "$here/Quenlarch" | sed -e 's/\\/\\\\\\\\/g' -e 's/["`$]/\\\\&/g')\"
   ;;
-*) program=$(printf '%s\n' "$here/Quenlarch" | sed 's/%/%%/g') ;;
+*) program=$here/Quenlarch ;;
 esac
 
 mkdir -p "$data/applications" "$bin"
