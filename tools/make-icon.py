@@ -7,7 +7,7 @@ Writes <folder>/Quenlarch.png at 256 px, and <folder>/icons/NxN.png at each smal
 Shapes are signed distance fields, so every edge is anti-aliased without supersampling. From
 32 px up, the sizes come from ImageMagick's Lanczos filter, which weights colours by their
 alpha. Below that a scaled picture blurs, so 16, 22 and 24 px are drawn on their own pixel grid:
-every edge but the tile's corners falls between two pixels, and the list has fewer rows.
+every edge but the tile's corners falls between two pixels, and 16 px lists three rows, not four.
 """
 import math
 import pathlib
