@@ -1,7 +1,7 @@
 # `cpack` makes the portable folder's archive, its programs stripped: on Windows a zip that
 # unpacks anywhere into the folder Quenlarch-<version>-win32, which holds Quenlarch.exe,
 # quenlarch-names.exe and a README.txt; on Linux a .tar.gz of the folder Quenlarch/, to unpack
-# into the home folder.
+# into the home folder, with a README.txt of its own.
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
@@ -17,5 +17,8 @@ else()
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
   set(CPACK_PACKAGE_FILE_NAME "Quenlarch-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}")
   set(CPACK_PACKAGING_INSTALL_PREFIX /Quenlarch)
+  configure_file(app/res/README-linux.txt "${PROJECT_BINARY_DIR}/README.txt" @ONLY
+                 NEWLINE_STYLE UNIX)
+  install(FILES "${PROJECT_BINARY_DIR}/README.txt" DESTINATION .)
 endif()
 include(CPack)

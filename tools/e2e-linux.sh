@@ -32,15 +32,7 @@ for tool in Xvfb xdotool python3; do
 done
 [ -x "$build/app/Quenlarch" ] || fail "no program at $build/app/Quenlarch; build first"
 
-work=$(mktemp -d)
-xvfb='' app=''
-cleanup() {
-  [ -z "$app" ] || kill "$app" 2>/dev/null || true
-  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source tools/xvfb.sh
 
 # A copy of the program, so that its list file appears in a folder of our own.
 mkdir -p "$work/bin" "$work/input" "$work/runtime"
@@ -52,11 +44,7 @@ printf '\005\000\000\000abc\000def\000' >"$fixture"
 printf 'def\r\nabc\r\n' >"$work/expected.txt"
 
 step "starting Xvfb"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-wait_for 20 "Xvfb to take a display" test -s "$work/display"
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
+start_xvfb || fail "no X server"
 
 step "starting the program on $DISPLAY"
 # Nothing of a desktop session reaches it: no Wayland display to open instead of ours.

@@ -17,6 +17,7 @@ if [ "${1:-all}" = all ]; then
   )
   # The shells whose completions are tested, and the user's man that finds the manual page.
   packages+=(bash-completion zsh fish man-db)
+  packages+=(appstream libglib2.0-bin) # check the description for software centres and the entry
 fi
 
 missing=()

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Draws the program's icon, a 256 x 256 RGBA PNG: a blue tile holding a list of lines, and
-scales it down to the smaller sizes that desktops show.
+the smaller sizes that desktops show.
 
 Usage: tools/make-icon.py [folder]   (default: app/res)
 Writes <folder>/Quenlarch.png at 256 px, and <folder>/icons/NxN.png at each smaller size.
-Shapes are signed distance fields, so every edge is anti-aliased without supersampling. The
-smaller sizes come from ImageMagick's Lanczos filter, which weights colours by their alpha.
+Shapes are signed distance fields, so every edge is anti-aliased without supersampling. From
+32 px up, the sizes come from ImageMagick's Lanczos filter, which weights colours by their
+alpha. Below that a scaled picture blurs, so 16, 22 and 24 px are drawn on their own pixel grid:
+every edge but the tile's corners falls between two pixels, and 16 px lists three rows, not four.
 """
 import math
 import pathlib
@@ -15,7 +17,7 @@ import sys
 import zlib
 
 SIZE = 256
-SMALLER_SIZES = (16, 22, 24, 32, 48, 64, 128)
+SCALED_SIZES = (32, 48, 64, 128)
 
 
 def rounded_rect(x, y, left, top, right, bottom, radius):
@@ -76,6 +78,33 @@ def pixel(x, y):
     return px
 
 
+# The small sizes, in pixel edges: the tile (left, top, right, bottom, corner radius), the left
+# edges of the 2 px bullets and of the bars, and each 2 px row's top edge and bar's right edge.
+# The rows keep the big picture's rhythm: the first stands out, the last is the shortest.
+SMALL = {
+    16: ((1, 1, 15, 15, 3), 3, 6, [(4, 13), (7, 11), (10, 12)]),
+    22: ((1, 1, 21, 21, 4), 4, 7, [(4, 16), (8, 14), (12, 18), (16, 12)]),
+    24: ((1, 1, 23, 23, 5), 5, 8, [(5, 17), (9, 15), (13, 19), (17, 14)]),
+}
+
+
+def small_pixel(x, y, layout):
+    (left, top, right, bottom, radius), bullet, bar, rows = layout
+    # A one-pixel shadow under the tile, then the tile with a darker outline that keeps it apart
+    # from a light panel.
+    px = over((0.0, 0.0, 0.0, 0.0), (0.0, 0.0, 0.0),
+              0.3 * coverage(rounded_rect(x, y - 1, left, top, right, bottom, radius)))
+    edge = rounded_rect(x, y, left, top, right, bottom, radius)
+    px = over(px, lerp(TOP_BLUE, BOTTOM_BLUE, (y - top) / (bottom - top)), coverage(edge))
+    px = over(px, (0.05, 0.2, 0.42), 0.6 * coverage(edge) * coverage(-edge - 1))
+    for index, (row_top, bar_right) in enumerate(rows):
+        colour = AMBER if index == 0 else WHITE
+        for shape_left, shape_right in ((bullet, bullet + 2), (bar, bar_right)):
+            shape = rounded_rect(x, y, shape_left, row_top, shape_right, row_top + 2, 0)
+            px = over(px, colour, coverage(shape))
+    return px
+
+
 def png(width, height, rows):
     def chunk(kind, data):
         body = kind + data
@@ -87,15 +116,16 @@ def png(width, height, rows):
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-def draw(output):
+def draw(output, size, paint):
+    """Writes the size x size picture whose pixel at (x, y) is paint(centre x, centre y)."""
     rows = []
-    for y in range(SIZE):
+    for y in range(size):
         row = bytearray()
-        for x in range(SIZE):
-            r, g, b, a = pixel(x + 0.5, y + 0.5)
+        for x in range(size):
+            r, g, b, a = paint(x + 0.5, y + 0.5)
             row += bytes(round(c * 255) for c in (r, g, b, a))
         rows.append(bytes(row))
-    output.write_bytes(png(SIZE, SIZE, rows))
+    output.write_bytes(png(size, size, rows))
 
 
 def scale_down(source, size, output):
@@ -108,10 +138,12 @@ def scale_down(source, size, output):
 def main():
     folder = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "app/res")
     picture = folder / "Quenlarch.png"
-    draw(picture)
+    draw(picture, SIZE, pixel)
     (folder / "icons").mkdir(exist_ok=True)
-    for size in SMALLER_SIZES:
+    for size in SCALED_SIZES:
         scale_down(picture, size, folder / "icons" / f"{size}x{size}.png")
+    for size, layout in SMALL.items():
+        draw(folder / "icons" / f"{size}x{size}.png", size, lambda x, y: small_pixel(x, y, layout))
 
 
 if __name__ == "__main__":

@@ -14,15 +14,7 @@ done
 cmake --preset run >/dev/null
 cmake --build --preset run --target Quenlarch
 
-work=$(mktemp -d)
-xvfb='' app=''
-cleanup() {
-  [ -z "$app" ] || kill "$app" 2>/dev/null || true
-  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source tools/xvfb.sh
 # wait_for SECONDS WHAT COMMAND...: retries the command until it succeeds.
 wait_for() {
   local deadline=$((SECONDS + $1)) what=$2
@@ -33,11 +25,7 @@ wait_for() {
   done
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-wait_for 20 "X server" test -s "$work/display"
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
+start_xvfb
 mkdir -m 700 "$work/runtime"
 # Nothing of the caller's desktop or settings reaches the program.
 env -i PATH=/usr/bin:/bin HOME="$work" LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" \

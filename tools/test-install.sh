@@ -1,19 +1,45 @@
 #!/usr/bin/env bash
-# The Linux install as an ordinary user does it: the .tar.gz that cpack makes is unpacked into a
-# home folder of its own and added to the menu, with the icon at every size and the file type of
-# *.ogf files, which xdg-mime then knows; quenlarch-names answers from ~/.local/bin; the program
-# that the desktop entry starts, headless, reads the file it is given and writes its list beside
-# itself; --remove takes all of it away again. Run as root, all of it runs as the unprivileged
-# user nobody.
+# The Linux install as an ordinary user does it: the .tar.gz that cpack makes, with its readme,
+# is unpacked into a home folder of its own and added to the menu, with the icon at every size,
+# the file type of *.ogf files, which xdg-mime then knows, and the description for software
+# centres; quenlarch-names answers from ~/.local/bin; the program that the desktop entry starts,
+# headless, reads the file it is given and writes its list beside itself, and so does xdg-open
+# without a desktop environment once the folder is moved where its path needs no quoting;
+# --remove takes all of it away again. Run as root, all of it runs as the unprivileged user
+# nobody. Nothing that it started outlives it: it checks that before it passes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/run # the program's own build, as the README's install takes it
 list_wait=120 # seconds; the first start of a Qt program on a slow machine takes a while
 
-work='' app=''
+source tools/xvfb.sh
+chmod 755 "$work"
+# Each program that the test starts in the background as the user runs in a session of its own,
+# so that it ends whole, with whatever it started in turn (xdg-open's program, say).
+sessions=()
+# What still runs of them, zombies aside, and any program run from the test's folder.
+left_running() {
+  if [ ${#sessions[@]} -gt 0 ]; then
+    { ps -o pid=,stat=,args= -s "$(IFS=,; echo "${sessions[*]}")" || true; } | awk '$2 !~ /^Z/'
+  fi
+  local exe
+  for exe in /proc/[0-9]*/exe; do
+    [[ $(readlink "$exe" 2>/dev/null) != "$work"/* ]] || echo "${exe%/exe}: $(readlink "$exe")"
+  done
+}
+end_sessions() {
+  local session tenth
+  for session in "${sessions[@]}"; do kill -- "-$session" 2>/dev/null || true; done
+  for session in "${sessions[@]}"; do wait "$session" 2>/dev/null || true; done
+  for ((tenth = 0; tenth < 100; tenth++)); do
+    [ -n "$(left_running)" ] || return 0
+    sleep 0.1
+  done
+  return 1
+}
 cleanup() {
-  [ -z "$app" ] || kill "$app" 2>/dev/null || true
-  [ -z "$work" ] || rm -rf "$work"
+  end_sessions || for session in "${sessions[@]}"; do kill -KILL -- "-$session" 2>/dev/null || true; done
+  end_program_and_xvfb
 }
 trap cleanup EXIT
 fail() {
@@ -29,22 +55,33 @@ rm -f "$build"/Quenlarch-*-linux-*.tar.gz
 (cd "$build" && cpack -G TGZ >/dev/null)
 archives=("$build"/Quenlarch-*-linux-*.tar.gz)
 step "package ${archives[0]}"
+# Its readme, as the zip has one: plain UTF-8 text with Linux's line ends and the version.
+tar -xzOf "${archives[0]}" Quenlarch/README.txt >"$work/README.txt" ||
+  fail "the archive holds no Quenlarch/README.txt"
+iconv -f UTF-8 -t UTF-8 "$work/README.txt" >/dev/null || fail "the readme is not UTF-8"
+! grep -q $'\r' "$work/README.txt" || fail "the readme has CR LF line ends"
+head -n 1 "$work/README.txt" | grep -qx 'Quenlarch [0-9][0-9.]*' ||
+  fail "the readme starts: $(head -n 1 "$work/README.txt")"
 
-work=$(mktemp -d)
-chmod 755 "$work"
 home="$work/home of a user" # a blank, which the desktop entry must quote
 mkdir -p "$home" "$work/runtime"
 chmod 700 "$work/runtime"
 cp "${archives[0]}" "$work/quenlarch.tar.gz"
 printf '\005\000\000\000abc\000def\000' >"$work/model.ogf"
 as_user=()
+mkdir "$work/apps" # where the folder moves to, a path that needs no quoting
 if [ "$(id -u)" = 0 ]; then
-  chown -R 65534:65534 "$home" "$work/runtime"
+  chown -R 65534:65534 "$home" "$work/runtime" "$work/apps"
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
 fi
-user() {
-  "${as_user[@]}" env -i HOME="$home" PATH=/usr/local/bin:/usr/bin:/bin LC_ALL=C.UTF-8 \
-    XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen "$@"
+user_env=(env -i HOME="$home" PATH=/usr/local/bin:/usr/bin:/bin LC_ALL=C.UTF-8
+  XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen)
+user() { "${as_user[@]}" "${user_env[@]}" "$@"; }
+# user_in_background COMMAND...: started in a session of its own, whose id is then $started.
+user_in_background() {
+  setsid "${as_user[@]}" "${user_env[@]}" "$@" >"$work/app.log" 2>&1 &
+  started=$!
+  sessions+=("$started")
 }
 step "installing as $(user id -un 2>/dev/null || user id -u) into $home"
 
@@ -56,6 +93,13 @@ entry="$home/.local/share/applications/quenlarch.desktop"
 [ -f "$home/.local/share/icons/hicolor/256x256/apps/$(sed -n 's/^Icon=//p' "$entry").png" ] ||
   fail "the icon that the desktop entry names was not installed"
 desktop-file-validate "$entry" || fail "the desktop entry is not valid"
+mime_type=application/x-quenlarch-ogf
+metainfo="$home/.local/share/metainfo/org.quenlarch.Quenlarch.metainfo.xml"
+appstreamcli validate --no-net "$metainfo" || fail "the description for software centres is not valid"
+grep -qF "<launchable type=\"desktop-id\">${entry##*/}</launchable>" "$metainfo" ||
+  fail "the description names another desktop entry than ${entry##*/}"
+grep -qF "<mediatype>$mime_type</mediatype>" "$metainfo" || fail "the description omits $mime_type"
+step "the desktop entry and the description for software centres are valid"
 
 # The icon at every size that desktops show, each a picture of its own size.
 png_size() { python3 -c 'import struct, sys; print("%dx%d" % struct.unpack(">II", open(sys.argv[1], "rb").read(24)[16:]))' "$1"; }
@@ -67,7 +111,6 @@ done
 step "the icon is in the menu at every size"
 
 # The file type: a file named *.ogf in any letter case has it, and Quenlarch opens it.
-mime_type=application/x-quenlarch-ogf
 cp "$work/model.ogf" "$work/some.OGF"
 found=$(user xdg-mime query filetype "$work/some.OGF") || fail "xdg-mime cannot tell a file's type"
 [ "$found" = "$mime_type" ] || fail "some.OGF has the type $found, not $mime_type"
@@ -103,29 +146,52 @@ completed=$(user_shell env HOME="$work/home" bash -c 'source /usr/share/bash-com
 [ "$completed" = --recursive ] || fail "bash completes quenlarch-names --r to: $completed"
 step "man and bash know quenlarch-names"
 
+# expect_list PID: the program that PID started writes model.ogf's names beside itself.
+expect_list() {
+  local list="$folder/Quenlarch.txt" second
+  for ((second = 0; second < list_wait; second++)); do
+    [ ! -e "$list" ] || break
+    kill -0 "$1" 2>/dev/null || fail "the program ended before writing $list"
+    sleep 1
+  done
+  [ -e "$list" ] || fail "no list file at $list after ${list_wait}s"
+  [ "$(od -An -c "$list" | tr -s ' ')" = "$(printf 'def\r\nabc\r\n' | od -An -c | tr -s ' ')" ] ||
+    fail "the list file holds: $(od -An -c "$list")"
+}
+
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
+[[ $exec_line == \"* ]] || fail "the entry does not quote the path with a blank: $exec_line"
 [[ $exec_line == *%f* ]] || fail "the desktop entry passes no file to the program: $exec_line"
 eval "set -- ${exec_line//%f/\"\$work/model.ogf\"}"
 [ "$1" = "$folder/Quenlarch" ] || fail "the desktop entry starts $1, not $folder/Quenlarch"
 step "starting the program as the desktop entry does, with a file"
-user "$@" >"$work/app.log" 2>&1 &
-app=$!
-list="$folder/Quenlarch.txt"
-for ((second = 0; second < list_wait; second++)); do
-  [ ! -e "$list" ] || break
-  kill -0 "$app" 2>/dev/null || fail "the program ended before writing $list"
-  sleep 1
-done
-[ -e "$list" ] || fail "no list file at $list after ${list_wait}s (the program reads a file named on its command line once it is given one)"
-[ "$(od -An -c "$list" | tr -s ' ')" = "$(printf 'def\r\nabc\r\n' | od -An -c | tr -s ' ')" ] ||
-  fail "the list file holds: $(od -An -c "$list")"
+user_in_background "$@"
+expect_list "$started"
 step "the list file is beside the installed program"
+end_sessions || fail "the program still runs after it was ended: $(left_running)"
+
+# Moved where its path needs no quoting, the entry names the program bare, as xdg-utils' generic
+# mode (no desktop environment) reads it: the first word, quotes kept. xdg-open needs a display
+# to look for the program at all, and the data folder by a path without blanks, as above.
+user mv "$folder" "$work/apps/"
+folder="$work/apps/Quenlarch"
+user "$folder/add-to-menu.sh" >/dev/null
+exec_line=$(sed -n 's/^Exec=//p' "$entry")
+[ "$exec_line" = "$folder/Quenlarch %f" ] || fail "the moved folder's entry runs: $exec_line"
+start_xvfb || fail "no X server for xdg-open"
+cd "$work"
+step "xdg-open some.OGF, with no desktop environment, on $DISPLAY"
+user_in_background env -u QT_QPA_PLATFORM DISPLAY="$DISPLAY" XDG_DATA_HOME="$work/data" \
+  xdg-open some.OGF
+expect_list "$started"
+step "xdg-open starts the installed program, which writes its list"
+end_sessions || fail "xdg-open's program still runs after it was ended: $(left_running)"
 
 user "$folder/add-to-menu.sh" --remove >/dev/null
 for file in "$entry" "$home/.local/bin/quenlarch-names"; do
   if [ -e "$file" ] || [ -L "$file" ]; then fail "--remove left $file"; fi
 done
-left=$(find "$home/.local/share/icons" "$home/.local/share/mime/packages" -type f)
+left=$(find "$home/.local/share/"{icons,mime/packages,metainfo} -type f)
 [ -z "$left" ] || fail "--remove left $left"
 found=$(user xdg-mime query filetype "$work/some.OGF") || true
 [ "$found" != "$mime_type" ] || fail "--remove left the file type $mime_type"
@@ -134,4 +200,5 @@ for file in "$home/.local/share/man/man1/quenlarch-names.1" \
   if [ -e "$file" ] || [ -L "$file" ]; then fail "--remove left $file"; fi
 done
 [ -x "$folder/Quenlarch" ] || fail "--remove took the program itself"
+[ -z "$(left_running)" ] || fail "still running: $(left_running)"
 step "passed"

@@ -1,7 +1,7 @@
 #!/bin/sh
-# Adds the Quenlarch in this folder to your desktop menu, with its icon at every size and the
-# file type of *.ogf that it opens, and quenlarch-names to ~/.local/bin, with its manual page and
-# bash completion.
+# Adds the Quenlarch in this folder to your desktop menu, with its icon at every size, the file
+# type of *.ogf that it opens and its description for software centres, and quenlarch-names to
+# ~/.local/bin, with its manual page and bash completion.
 # Quenlarch is portable: it stays in this folder and writes its list, Quenlarch.txt, here.
 # Run this again after moving the folder. With --remove, takes all of it away again.
 set -eu
@@ -12,11 +12,12 @@ entry=$data/applications/quenlarch.desktop
 bin=$HOME/.local/bin
 link=$bin/quenlarch-names
 
-# The icons and the file type, as this folder ships them under share/: the icon's sizes are the
-# names of its folders there (16x16, ...).
+# The icons, the file type and the description, as this folder ships them under share/: the
+# icon's sizes are the names of its folders there (16x16, ...).
 icon_sizes=''
 for folder in "$here"/share/icons/hicolor/*x*; do icon_sizes="$icon_sizes ${folder##*/}"; done
 mime_package=quenlarch-ogf.xml
+metainfo=org.quenlarch.Quenlarch.metainfo.xml
 
 # quenlarch-names' manual page and bash completion, linked where the user's own man (beside
 # ~/.local/bin) and bash (bash-completion's folder for the user) look for them.
@@ -47,7 +48,7 @@ refresh_menu() {
 
 remove_icons_and_type() {
   for size in $icon_sizes; do rm -f "$data/icons/hicolor/$size/apps/quenlarch.png"; done
-  rm -f "$data/mime/packages/$mime_package"
+  rm -f "$data/mime/packages/$mime_package" "$data/metainfo/$metainfo"
 }
 
 install_icons_and_type() {
@@ -55,8 +56,9 @@ install_icons_and_type() {
     mkdir -p "$data/icons/hicolor/$size/apps"
     cp -f "$here/share/icons/hicolor/$size/apps/quenlarch.png" "$data/icons/hicolor/$size/apps/"
   done
-  mkdir -p "$data/mime/packages"
+  mkdir -p "$data/mime/packages" "$data/metainfo"
   cp -f "$here/share/mime/packages/$mime_package" "$data/mime/packages/"
+  cp -f "$here/share/metainfo/$metainfo" "$data/metainfo/"
 }
 
 if [ "${1:-}" = --remove ]; then
@@ -69,24 +71,32 @@ if [ "${1:-}" = --remove ]; then
   exit 0
 fi
 
+# A line break ends the entry's line, and GLib's desktops look for a path with % in it as the
+# entry spells it (%%), so neither can start the program.
 case $here in
 *'
-'*)
-  echo "add-to-menu.sh: a folder whose name holds a line break cannot be in the menu" >&2
+'* | *%*)
+  echo "add-to-menu.sh: a folder whose path holds a line break or a % cannot be in the menu" >&2
   exit 1
   ;;
 esac
 
-# The program's path quoted for the entry's Exec line: \ " ` $ escaped inside double quotes,
-# each backslash then doubled once more for the entry's own escapes, and % doubled.
-quoted=$(printf '%s\n' "$here/Quenlarch" |
-  sed -e 's/\\/\\\\\\\\/g' -e 's/["`$]/\\\\&/g' -e 's/%/%%/g')
+# The program's path for the entry's Exec line, quoted only where it holds a character that the
+# entry's rules reserve, as launchers that split the line at blanks and keep quotes (xdg-open
+# without a desktop) then still run it. Quoted, \ " ` $ are escaped inside the double quotes,
+# and each backslash is doubled once more for the entry's own escapes.
+case $here in
+*[[:space:]\"\'\\\>\<~\|\&\;\$\*\?\#\(\)\`]*)
+  program=\"$(printf '%s\n' "$here/Quenlarch" | sed -e 's/\\/\\\\\\\\/g' -e 's/["`$]/\\\\&/g')\"
+  ;;
+*) program=$here/Quenlarch ;;
+esac
 
 mkdir -p "$data/applications" "$bin"
 # The entry shipped beside the program, pointed at it; what follows its name (%f) stays.
 while IFS= read -r line; do
   case $line in
-  Exec=Quenlarch*) printf 'Exec="%s"%s\n' "$quoted" "${line#Exec=Quenlarch}" ;;
+  Exec=Quenlarch*) printf 'Exec=%s%s\n' "$program" "${line#Exec=Quenlarch}" ;;
   *) printf '%s\n' "$line" ;;
   esac
 done <"$here/quenlarch.desktop" >"$entry.new"

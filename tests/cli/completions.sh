@@ -5,14 +5,8 @@
 set -euo pipefail
 program=$1
 completions=$(cd "$2" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
+# shellcheck source=SCRIPTDIR/common.sh
+source "$(dirname "$0")/common.sh"
 
 # Every option of the help's list, one a line: "-0 --null" and so on.
 "$program" --help | sed -n 's/^  \(-[^ ,]\), \(--[a-z-]*\) .*/\1 \2/p' >help-pairs
@@ -42,13 +36,24 @@ bash_complete '' | sed 's|^models$|models/|' | sort | diff -u expected-files - |
   fail "bash offers other files"
 echo "bash: passed"
 
+# fish, with this folder as the home folder, so that ~/ leads here too.
 fish_complete() {
-  fish -c 'source $argv[1]; complete -C "quenlarch-names $argv[2]"' \
+  HOME=$work fish -c 'source $argv[1]; complete -C "quenlarch-names $argv[2]"' \
     "$completions/quenlarch-names.fish" "$1" | cut -f1
 }
-{ fish_complete -; fish_complete --; } | sort -u >fish-options
+fish_options() { { fish_complete "$1-"; fish_complete "$1--"; } | sort -u; }
+fish_options '' >fish-options
 same fish fish-options
-fish_complete '' | sort | diff -u expected-files - || fail "fish offers other files"
+# shellcheck disable=SC2088 # ~/ as the user types it, for fish to expand
+for prefix in '' '~/' "$work/"; do
+  sed "s|^|$prefix|" expected-files | diff -u - <(fish_complete "$prefix" | sort) ||
+    fail "fish offers other files for '$prefix'"
+done
+# -c, -l and -L exclude each other: once one is given, in any form, none of them is offered.
+grep -v -e '^-c' -e '^-l' -e '^-L' help-pairs | tr ' ' '\n' | sort >fish-not-chosen
+for choice in -c --files-with-names '-rL' '-L -0'; do
+  fish_options "$choice " | diff -u fish-not-chosen - || fail "fish offers a second choice after $choice"
+done
 echo "fish: passed"
 
 # zsh completes only inside its line editor, so its file is read: its option pairs, and the

@@ -5,14 +5,8 @@
 set -euo pipefail
 program=("$@")
 export LC_ALL=C.UTF-8  # how an emulator decodes the arguments
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
+# shellcheck source=SCRIPTDIR/common.sh
+source "$(dirname "$0")/common.sh"
 
 # run STATUS ARGUMENTS...: runs the program into out and err, expecting the exit status.
 run() {
