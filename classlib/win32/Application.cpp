@@ -1,4 +1,6 @@
+#include <chrono>
 #include <memory>
+#include <optional>
 
 #include "classlib/Forms.h"
 #include "classlib/win32/Dpi.h"
@@ -35,6 +37,19 @@ UniqueWindow CreateMessageWindow() {
                                         nullptr));
   if (!window) throw Exception("Cannot create the application's message window");
   return window;
+}
+
+// Handles the messages that wait. A request to quit is kept rather than handled, so that a wait
+// that handles messages can end first.
+void HandleWaitingMessages(std::optional<int>& quitCode) {
+  MSG message{};
+  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      quitCode = static_cast<int>(message.wParam);
+    } else {
+      DispatchWindowMessage(message);
+    }
+  }
 }
 
 // The application object exists before the program's entry function runs.
@@ -80,14 +95,22 @@ void TApplication::Run() {
 }
 
 void TApplication::ProcessMessages() {
-  MSG message{};
-  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) {  // left for the message loop to end on
-      ::PostQuitMessage(static_cast<int>(message.wParam));
-      return;
-    }
-    DispatchWindowMessage(message);
+  HandleMessagesUntil([] { return true; }, std::chrono::steady_clock::now());
+}
+
+void TApplication::HandleMessagesUntil(const std::function<bool()>& done,
+                                       std::chrono::steady_clock::time_point deadline) {
+  std::optional<int> quitCode;
+  HandleWaitingMessages(quitCode);
+  while (!done()) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left <= std::chrono::milliseconds::zero()) break;
+    ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left.count()), QS_ALLINPUT,
+                                  MWMO_INPUTAVAILABLE);
+    HandleWaitingMessages(quitCode);
   }
+  if (quitCode) ::PostQuitMessage(*quitCode);  // left for the message loop to end on
 }
 
 void TApplication::Post(std::function<void()> call) {
