@@ -17,6 +17,7 @@ if [ "${1:-all}" = all ]; then
   )
   # The shells whose completions are tested, and the user's man that finds the manual page.
   packages+=(bash-completion zsh fish man-db)
+  packages+=(python3-pyatspi at-spi2-core dbus)  # a screen reader's client and its buses
 fi
 
 missing=()
