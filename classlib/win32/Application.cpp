@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,11 +41,12 @@ UniqueWindow CreateMessageWindow() {
   return window;
 }
 
-// Handles the messages that wait. A request to quit is kept rather than handled, so that a wait
-// that handles messages can end first.
-void HandleWaitingMessages(std::optional<int>& quitCode) {
+// Handles the messages that wait, until none is left or `enough` holds: a handler that posts
+// again at once must not keep a wait past its end. A request to quit is kept rather than handled,
+// so that a wait that handles messages can end first.
+void HandleWaitingMessages(std::optional<int>& quitCode, const std::function<bool()>& enough) {
   MSG message{};
-  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+  while (!enough() && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
       quitCode = static_cast<int>(message.wParam);
     } else {
@@ -95,20 +98,22 @@ void TApplication::Run() {
 }
 
 void TApplication::ProcessMessages() {
-  HandleMessagesUntil([] { return true; }, std::chrono::steady_clock::now());
+  std::optional<int> quitCode;
+  HandleWaitingMessages(quitCode, [] { return false; });
+  if (quitCode) ::PostQuitMessage(*quitCode);  // left for the message loop to end on
 }
 
 void TApplication::HandleMessagesUntil(const std::function<bool()>& done,
                                        std::chrono::steady_clock::time_point deadline) {
+  const auto over = [&] { return done() || std::chrono::steady_clock::now() >= deadline; };
   std::optional<int> quitCode;
-  HandleWaitingMessages(quitCode);
-  while (!done()) {
+  while (!over()) {
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left <= std::chrono::milliseconds::zero()) break;
-    ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left.count()), QS_ALLINPUT,
-                                  MWMO_INPUTAVAILABLE);
-    HandleWaitingMessages(quitCode);
+    ::MsgWaitForMultipleObjectsEx(0, nullptr,
+                                  static_cast<DWORD>(std::max<long long>(left.count(), 0)),
+                                  QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    HandleWaitingMessages(quitCode, over);
   }
   if (quitCode) ::PostQuitMessage(*quitCode);  // left for the message loop to end on
 }
