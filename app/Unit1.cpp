@@ -66,10 +66,11 @@ void TForm1::ExtractFile(const std::filesystem::path& input) {
   const std::filesystem::path inputPath = input;  // the caller's may change while messages run
   const FlagScope working(working_);
   Label1->SetCaption(kReadingStatus);
-  Application->ProcessMessages();  // paint the new caption before the blocking work
+  Application->ProcessMessages();  // paint the new caption before the work starts
   try {
-    ExtractNames(inputPath);
-    TThread::Sleep(kReadingPause);
+    // The window goes on answering meanwhile; the flag above keeps further commands out.
+    Application->RunAside([&inputPath] { ExtractNames(inputPath); });
+    Application->HandleMessagesFor(kReadingPause);
   } catch (...) {
     // Shown here rather than by the loop so that the window is idle again once the box closes.
     Application->HandleException();

@@ -1,5 +1,8 @@
+#include <atomic>
 #include <exception>
 #include <new>
+#include <thread>
+#include <utility>
 
 #include "classlib/Dialogs.h"
 #include "classlib/Forms.h"
@@ -10,6 +13,50 @@ void TApplication::Initialize() {
   outOfMemoryText_ = TrimSystemText(SysErrorMessage(OutOfMemoryErrorCode()));
   StartPlatform();
   initialized_ = true;
+}
+
+namespace {
+
+std::function<void()> asideWorkHook;
+
+// How long the wait for a worker goes on without a look at whether it has ended, should the call
+// that wakes it have failed.
+constexpr std::chrono::milliseconds kLongestUnwokenWait{100};
+
+}  // namespace
+
+void SetAsideWorkHook(std::function<void()> hook) {
+  asideWorkHook = std::move(hook);
+}
+
+void TApplication::RunAside(const std::function<void()>& work) {
+  std::atomic<bool> ended = false;
+  std::exception_ptr error;
+  {
+    const std::jthread worker([&] {
+      try {
+        if (asideWorkHook) asideWorkHook();
+        work();
+      } catch (...) {
+        error = std::current_exception();
+      }
+      ended = true;
+      try {
+        Post([] {});  // wakes the window's thread at once
+      } catch (...) {
+        // The wait looks at `ended` every little while anyway.
+      }
+    });
+    while (!ended) {
+      HandleMessagesUntil([&] { return ended.load(); },
+                          std::chrono::steady_clock::now() + kLongestUnwokenWait);
+    }
+  }  // the worker is joined here, even if the wait failed
+  if (error) std::rethrow_exception(error);
+}
+
+void TApplication::HandleMessagesFor(std::chrono::milliseconds duration) {
+  HandleMessagesUntil([] { return false; }, std::chrono::steady_clock::now() + duration);
 }
 
 void TApplication::FormDestroyed(const TForm* form) noexcept {

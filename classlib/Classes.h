@@ -1,7 +1,6 @@
 // Objects, components and the string list.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -13,12 +12,6 @@
 class TObject {
  public:
   virtual ~TObject() = default;
-};
-
-// The calling thread; the library runs everything on one.
-class TThread {
- public:
-  static void Sleep(std::chrono::milliseconds duration);
 };
 
 using TNotifyEvent = std::function<void(TObject* sender)>;

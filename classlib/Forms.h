@@ -1,6 +1,7 @@
 // Forms and the application object.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -112,8 +113,15 @@ class TApplication : public TComponent {
   void Run();
   // Handles the window messages waiting at this moment, once.
   void ProcessMessages();
-  // Queues a call for the message loop; tests act on a running window through it.
+  // Queues a call for the message loop; tests act on a running window through it. Any thread
+  // may post.
   void Post(std::function<void()> call);
+  // Runs the work on a thread of its own and handles the window messages as they come until it
+  // has ended, so that the windows paint, move and answer screen readers meanwhile. An error that
+  // leaves the work is raised again here, on the window's thread.
+  void RunAside(const std::function<void()>& work);
+  // Handles the window messages as they come, for the given time.
+  void HandleMessagesFor(std::chrono::milliseconds duration);
 
   // Fixed when the application is initialised; empty before.
   const std::string& Title() const noexcept { return title_; }
@@ -132,6 +140,10 @@ class TApplication : public TComponent {
  private:
   // The platform's part of Initialize.
   void StartPlatform();
+  // Handles the window messages as they come until `done` holds or the deadline passes. A call
+  // posted from any thread makes it look at `done` again.
+  void HandleMessagesUntil(const std::function<bool()>& done,
+                           std::chrono::steady_clock::time_point deadline);
   // The error box's text is the message with a closing full stop; it is shown as it stands if
   // that text cannot be built.
   void ShowErrorMessage(std::string_view message) noexcept;
@@ -145,6 +157,10 @@ class TApplication : public TComponent {
 };
 
 extern TApplication* Application;
+
+// Test seam: while set, runs on the worker thread before each work that RunAside starts, so that
+// a test can hold the work there.
+void SetAsideWorkHook(std::function<void()> hook);
 
 // Runs an event handler. An error that leaves it is shown, as the message loop would, and goes
 // no further: it must never unwind through the platform's own frames.

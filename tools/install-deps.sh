@@ -18,6 +18,7 @@ if [ "${1:-all}" = all ]; then
   # The shells whose completions are tested, and the user's man that finds the manual page.
   packages+=(bash-completion zsh fish man-db)
   packages+=(appstream libglib2.0-bin) # check the description for software centres and the entry
+  packages+=(python3-pyatspi at-spi2-core dbus)  # a screen reader's client and its buses
 fi
 
 missing=()

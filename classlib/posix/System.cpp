@@ -2,9 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <thread>
 
-#include "classlib/Classes.h"
 #include "classlib/SysUtils.h"
 
 const std::filesystem::path::value_type PathDelim = '/';
@@ -42,8 +40,4 @@ std::filesystem::path ExeName() {
   // Read once: the link changes when the program file is replaced or deleted while it runs.
   static const std::filesystem::path path = FindExeName();
   return path;
-}
-
-void TThread::Sleep(std::chrono::milliseconds duration) {
-  std::this_thread::sleep_for(duration);
 }

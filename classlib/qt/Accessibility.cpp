@@ -9,8 +9,7 @@ namespace {
 // The label's text is its name, as for any label; Qt announces it anew at every change.
 class AccessibleStatus : public QAccessibleWidget {
  public:
-  explicit AccessibleStatus(StatusLabel* label)
-      : QAccessibleWidget(label, QAccessible::StatusBar) {}
+  explicit AccessibleStatus(FormLabel* label) : QAccessibleWidget(label, QAccessible::StatusBar) {}
 
   QString text(QAccessible::Text kind) const override {
     if (kind == QAccessible::Name) return static_cast<const QLabel*>(widget())->text();
@@ -22,7 +21,7 @@ QAccessibleInterface* AccessibleFor(const QString& /*className*/, QObject* objec
   // A form is a frame; Qt names a window by its title.
   if (auto* window = dynamic_cast<FormWindow*>(object))
     return new QAccessibleWidget(window, QAccessible::Window);
-  if (auto* label = dynamic_cast<StatusLabel*>(object)) return new AccessibleStatus(label);
+  if (auto* label = dynamic_cast<FormLabel*>(object)) return new AccessibleStatus(label);
   return nullptr;
 }
 

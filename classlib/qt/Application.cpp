@@ -5,8 +5,10 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -142,6 +144,20 @@ void AwaitShownWindows(const std::vector<QPointer<QWindow>>& shown) {
 void TApplication::ProcessMessages() {
   QApplication::processEvents();
   if (impl_->shown) AwaitShownWindows(impl_->shown->Take());
+}
+
+void TApplication::HandleMessagesUntil(const std::function<bool()>& done,
+                                       std::chrono::steady_clock::time_point deadline) {
+  QTimer deadlineTimer;  // wakes the wait when nothing else comes
+  deadlineTimer.setSingleShot(true);
+  deadlineTimer.setTimerType(Qt::PreciseTimer);
+  while (!done()) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left <= std::chrono::milliseconds::zero()) return;
+    deadlineTimer.start(left);
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
 }
 
 void TApplication::Post(std::function<void()> call) {

@@ -33,9 +33,9 @@ class FormWindow : public QWidget {
   TForm& form_;
 };
 
-// A label's widget. A form's labels are its status texts: screen readers are told of their
-// changes as a status's (see Accessibility.h).
-class StatusLabel : public QLabel {
+// The widget of a TLabel, which screen readers are given as a status whose name is its text (see
+// Accessibility.h): the program's labels show its state.
+class FormLabel : public QLabel {
  public:
   using QLabel::QLabel;
 };

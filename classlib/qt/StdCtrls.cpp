@@ -39,7 +39,7 @@ void ApplyTabOrder(QWidget* window) {
 }  // namespace
 
 struct TLabel::Impl {
-  explicit Impl(TComponent* owner) : label(MakeControl<StatusLabel>(owner)), scale(ScaleOf(owner)) {
+  explicit Impl(TComponent* owner) : label(MakeControl<FormLabel>(owner)), scale(ScaleOf(owner)) {
     label->setTextFormat(Qt::PlainText);
   }
   // The text's own size, and room for its last glyph where that reaches past its advance.
@@ -51,7 +51,7 @@ struct TLabel::Impl {
     const int overhang = -QFontMetrics(label->font()).rightBearing(text.back());
     if (overhang > 0) label->resize(label->width() + overhang, label->height());
   }
-  std::unique_ptr<StatusLabel> label;
+  std::unique_ptr<FormLabel> label;
   DesignScale scale;
   bool autoSize = false;
 };

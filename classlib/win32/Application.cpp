@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "classlib/Forms.h"
 #include "classlib/win32/Dpi.h"
@@ -35,6 +39,20 @@ UniqueWindow CreateMessageWindow() {
                                         nullptr));
   if (!window) throw Exception("Cannot create the application's message window");
   return window;
+}
+
+// Handles the messages that wait, until none is left or `enough` holds: a handler that posts
+// again at once must not keep a wait past its end. A request to quit is kept rather than handled,
+// so that a wait that handles messages can end first.
+void HandleWaitingMessages(std::optional<int>& quitCode, const std::function<bool()>& enough) {
+  MSG message{};
+  while (!enough() && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      quitCode = static_cast<int>(message.wParam);
+    } else {
+      DispatchWindowMessage(message);
+    }
+  }
 }
 
 // The application object exists before the program's entry function runs.
@@ -80,14 +98,24 @@ void TApplication::Run() {
 }
 
 void TApplication::ProcessMessages() {
-  MSG message{};
-  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) {  // left for the message loop to end on
-      ::PostQuitMessage(static_cast<int>(message.wParam));
-      return;
-    }
-    DispatchWindowMessage(message);
+  std::optional<int> quitCode;
+  HandleWaitingMessages(quitCode, [] { return false; });
+  if (quitCode) ::PostQuitMessage(*quitCode);  // left for the message loop to end on
+}
+
+void TApplication::HandleMessagesUntil(const std::function<bool()>& done,
+                                       std::chrono::steady_clock::time_point deadline) {
+  const auto over = [&] { return done() || std::chrono::steady_clock::now() >= deadline; };
+  std::optional<int> quitCode;
+  while (!over()) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    ::MsgWaitForMultipleObjectsEx(0, nullptr,
+                                  static_cast<DWORD>(std::max<long long>(left.count(), 0)),
+                                  QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    HandleWaitingMessages(quitCode, over);
   }
+  if (quitCode) ::PostQuitMessage(*quitCode);  // left for the message loop to end on
 }
 
 void TApplication::Post(std::function<void()> call) {

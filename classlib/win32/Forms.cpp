@@ -48,6 +48,12 @@ ATOM FormClass() {
   return atom;
 }
 
+// The form peer, if any, whose window this is.
+TForm::Impl* FormPeerOfWindow(HWND window) {
+  if (window == nullptr || ::GetClassLongW(window, GCW_ATOM) != FormClass()) return nullptr;
+  return reinterpret_cast<TForm::Impl*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
 UniqueFont CreateFormFont(const TFont& font, int dpi, int designDpi) {
   return UniqueFont(::CreateFontW(Scale(font.Height, dpi, designDpi), 0, 0, 0, FW_NORMAL, FALSE,
                                   FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
@@ -71,18 +77,6 @@ ATOM RegisterWindowClass(const wchar_t* name, WNDPROC procedure, HICON icon, HIC
   return atom;
 }
 
-std::string WindowText(HWND window) {
-  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(
-      ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return Narrow(text);
-}
-
-TForm::Impl* FormPeerOfWindow(HWND window) {
-  if (window == nullptr || ::GetClassLongW(window, GCW_ATOM) != FormClass()) return nullptr;
-  return reinterpret_cast<TForm::Impl*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-}
-
 void DispatchWindowMessage(MSG& message) {
   const HWND root = message.hwnd != nullptr ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
   if (FormPeerOfWindow(root) != nullptr && ::IsDialogMessageW(root, &message)) return;
@@ -100,10 +94,6 @@ TForm::Impl::Impl(TForm& owner) : form(owner) {
   window.reset(created);
   dpi = WindowDpi(created);
   drops = std::make_unique<DropRegistration>(created, *this);
-}
-
-int TForm::Impl::ToPixels(int units) const {
-  return Scale(units, dpi, form.PixelsPerInch());
 }
 
 void TForm::Impl::Layout() {
@@ -139,26 +129,18 @@ void TForm::Impl::PaintBackground(HDC dc) const {
   for (const ControlPeer* control : controls) control->PrintInto(dc);
 }
 
-void TForm::Impl::SortTabOrder() {
-  std::vector<TButton::Impl*> buttons;
-  for (ControlPeer* control : controls) {
-    if (auto* button = dynamic_cast<TButton::Impl*>(control)) buttons.push_back(button);
-  }
-  std::stable_sort(buttons.begin(), buttons.end(),
-                   [](auto* a, auto* b) { return a->tabOrder < b->tabOrder; });
-  HWND previous = HWND_TOP;
-  for (TButton::Impl* button : buttons) {
-    ::SetWindowPos(button->Window(), previous, 0, 0, 0, 0,
-                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    previous = button->Window();
-  }
+ControlPeer* TForm::Impl::ControlOfWindow(HWND control) const {
+  const auto found =
+      std::find_if(controls.begin(), controls.end(),
+                   [control](const ControlPeer* c) { return c->Window() == control; });
+  return found != controls.end() ? *found : nullptr;
 }
 
 LRESULT TForm::Impl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   const HWND self = window.get();
   switch (message) {
     case WM_COMMAND:  // from a control; the dialog keys' own commands name none and do nothing
-      if (ControlPeer* control = ControlPeer::FromWindow(reinterpret_cast<HWND>(lParam)))
+      if (ControlPeer* control = ControlOfWindow(reinterpret_cast<HWND>(lParam)))
         control->Command(HIWORD(wParam));
       return 0;
     case DM_GETDEFID:  // asked by the dialog keys when Enter is pressed

@@ -31,6 +31,14 @@ TTTOOLINFOW ToolFor(HWND control, std::wstring& text) {
 
 }  // namespace
 
+ComPointer<IAccPropServices> CreateAnnotations() {
+  IAccPropServices* services = nullptr;
+  if (FAILED(::CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IAccPropServices, reinterpret_cast<void**>(&services))))
+    return nullptr;
+  return ComPointer<IAccPropServices>(services);
+}
+
 ControlHint::~ControlHint() {
   if (annotations_) {
     MSAAPROPID description = PROPID_ACC_DESCRIPTION;
@@ -61,11 +69,8 @@ void ControlHint::ShowInTooltip(const std::wstring& text) {
 void ControlHint::Describe(const std::wstring& text) {
   if (!annotations_) {
     if (text.empty()) return;
-    IAccPropServices* services = nullptr;
-    if (FAILED(::CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                                  IID_IAccPropServices, reinterpret_cast<void**>(&services))))
-      return;
-    annotations_.reset(services);
+    annotations_ = CreateAnnotations();
+    if (!annotations_) return;
   }
   std::wstring described = text;
   annotations_->SetHwndPropStr(control_, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_DESCRIPTION,

@@ -16,6 +16,9 @@ struct ComReleaser {
 template <class T>
 using ComPointer = std::unique_ptr<T, ComReleaser>;
 
+// The system's annotations of accessible objects, or none where it has no such service.
+ComPointer<IAccPropServices> CreateAnnotations();
+
 class ControlHint {
  public:
   explicit ControlHint(HWND control) : control_(control) {}

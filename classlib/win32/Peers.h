@@ -10,10 +10,13 @@
 
 #include "classlib/Forms.h"
 #include "classlib/StdCtrls.h"
+#include "classlib/win32/Dpi.h"
 #include "classlib/win32/DropTarget.h"
 #include "classlib/win32/Handles.h"
 #include "classlib/win32/Hint.h"
+#include "classlib/win32/LiveText.h"
 #include "classlib/win32/Win32.h"
+#include "classlib/win32/WindowText.h"
 
 // Hands a message to its window; the keys of a form's controls work as in a dialog.
 void DispatchWindowMessage(MSG& message);
@@ -21,12 +24,6 @@ void DispatchWindowMessage(MSG& message);
 // Registers one of the program's window classes, with the arrow cursor and the icons given.
 ATOM RegisterWindowClass(const wchar_t* name, WNDPROC procedure, HICON icon = nullptr,
                          HICON smallIcon = nullptr);
-
-// A window's text as UTF-8.
-std::string WindowText(HWND window);
-
-// The form peer, if any, whose window this is.
-TForm::Impl* FormPeerOfWindow(HWND window);
 
 class ControlPeer;
 
@@ -48,11 +45,11 @@ struct TForm::Impl {
   // The face colour with the controls drawn into it. Whichever of the windows the system paints
   // and shows first, no frame then shows a control's place unpainted (black, under Wine).
   void PaintBackground(HDC dc) const;
-  // Tab moves through the buttons in the order of their TabOrder.
-  void SortTabOrder();
-  int ToPixels(int units) const;
+  int ToPixels(int units) const { return Scale(units, dpi, form.PixelsPerInch()); }
   int NewControlId() { return ++lastControlId; }
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  // The control, if any, of this form whose window this is.
+  ControlPeer* ControlOfWindow(HWND control) const;
   bool TakesDrops() const;
   // A drop is taken at once; the form's handler gets the file from the message loop.
   void PostDrop(const std::filesystem::path& file);
@@ -84,7 +81,6 @@ class ControlPeer {
   ControlPeer(const ControlPeer&) = delete;
   ControlPeer& operator=(const ControlPeer&) = delete;
 
-  static ControlPeer* FromWindow(HWND window);
   HWND Window() const { return window_.get(); }
   TForm::Impl& FormPeer() const { return formPeer_; }
   std::string Text() const { return WindowText(Window()); }
@@ -114,6 +110,7 @@ struct TLabel::Impl : ControlPeer {
   SIZE TextSize() const;
 
   bool autoSize = false;
+  LiveText live{Window()};  // goes before the label's window, which the base class holds
 };
 
 struct TButton::Impl : ControlPeer {

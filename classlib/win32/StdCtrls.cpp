@@ -48,6 +48,22 @@ int InkRight(HDC dc, std::wstring_view text, SIZE extent) {
   return 0;
 }
 
+// Tab moves through the form's buttons in the order of their TabOrder.
+void SortTabOrder(const TForm::Impl& form) {
+  std::vector<TButton::Impl*> buttons;
+  for (ControlPeer* control : form.controls) {
+    if (auto* button = dynamic_cast<TButton::Impl*>(control)) buttons.push_back(button);
+  }
+  std::stable_sort(buttons.begin(), buttons.end(),
+                   [](auto* a, auto* b) { return a->tabOrder < b->tabOrder; });
+  HWND previous = HWND_TOP;
+  for (TButton::Impl* button : buttons) {
+    ::SetWindowPos(button->Window(), previous, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    previous = button->Window();
+  }
+}
+
 }  // namespace
 
 ControlPeer::ControlPeer(TComponent* owner, const wchar_t* className, DWORD style,
@@ -64,15 +80,6 @@ ControlPeer::ControlPeer(TComponent* owner, const wchar_t* className, DWORD styl
 
 ControlPeer::~ControlPeer() {
   std::erase(formPeer_.controls, this);
-}
-
-ControlPeer* ControlPeer::FromWindow(HWND window) {
-  if (window == nullptr || ::GetParent(window) == nullptr) return nullptr;
-  const TForm::Impl* form = FormPeerOfWindow(::GetParent(window));
-  if (form == nullptr) return nullptr;
-  const auto found = std::find_if(form->controls.begin(), form->controls.end(),
-                                  [window](const ControlPeer* c) { return c->Window() == window; });
-  return found != form->controls.end() ? *found : nullptr;
 }
 
 void ControlPeer::SetText(std::string_view text) {
@@ -139,6 +146,7 @@ std::string TLabel::Caption() const {
 
 void TLabel::SetCaption(std::string_view caption) {
   impl_->SetText(caption);
+  impl_->live.Changed();
 }
 
 void TLabel::SetAutoSize(bool autoSize) {
@@ -179,7 +187,7 @@ void TButton::SetBounds(const TBounds& bounds) {
 
 void TButton::SetTabOrder(int tabOrder) {
   impl_->tabOrder = tabOrder;
-  impl_->FormPeer().SortTabOrder();
+  SortTabOrder(impl_->FormPeer());
 }
 
 void TButton::SetDefault(bool isDefault) {

@@ -2,7 +2,6 @@
 #include <memory>
 #include <string>
 
-#include "classlib/Classes.h"
 #include "classlib/SysUtils.h"
 #include "classlib/win32/Handles.h"
 #include "classlib/win32/WideText.h"
@@ -40,8 +39,4 @@ std::filesystem::path ExeName() {
         ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length < buffer.size()) return buffer.substr(0, length);
   }
-}
-
-void TThread::Sleep(std::chrono::milliseconds duration) {
-  ::Sleep(static_cast<DWORD>(duration.count()));
 }

@@ -59,14 +59,10 @@ std::wstring AccessibleDescription(HWND control) {
 // Whether this system keeps the descriptions that a program gives controls: Windows does;
 // Wine, where the tests also run, may not.
 bool KeepsDescriptions(HWND control) {
-  IAccPropServices* services = nullptr;
-  if (FAILED(::CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IAccPropServices, reinterpret_cast<void**>(&services))))
-    return false;
-  const ComPointer<IAccPropServices> owned(services);
+  const ComPointer<IAccPropServices> annotations = CreateAnnotations();
   wchar_t probe[] = L"probe";
-  return SUCCEEDED(
-      owned->SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_DESCRIPTION, probe));
+  return annotations && SUCCEEDED(annotations->SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF,
+                                                              PROPID_ACC_DESCRIPTION, probe));
 }
 
 class Win32HintTest : public ::testing::Test {
