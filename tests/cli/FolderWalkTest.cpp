@@ -41,10 +41,14 @@ class FolderWalkTest : public TempDirTest {
 
   // The walk's files, with each error that it reported.
   std::vector<fs::path> Walk(const fs::path& folder) {
-    return FindOgfFiles(folder, [this](const fs::path& folderNotListed, const EFOpenError& error) {
-      unlisted.push_back(folderNotListed);
-      reasons.push_back(error.Reason());
-    });
+    std::vector<fs::path> found;
+    WalkOgfFiles(
+        folder, [&](const FileToRead& file) { found.push_back(file.path); },
+        [this](const fs::path& folderNotListed, const EFOpenError& error) {
+          unlisted.push_back(folderNotListed);
+          reasons.push_back(error.Reason());
+        });
+    return found;
   }
 
   std::vector<fs::path> unlisted;
