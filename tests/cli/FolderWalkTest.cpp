@@ -2,6 +2,7 @@
 // they hold, and folders that cannot be listed reported with the system's reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,27 @@ TEST_F(FolderWalkTest, FindsAndReadsFilesDeeperThanThePathLimit) {
   TStringList names;
   CollectTrailingNames(found.front(), names);
   EXPECT_EQ(Strings(names), (std::vector<std::string>{"def", "abc"}));
+}
+
+// The files come in the byte order of their shown paths, UTF-8 on every platform, though each
+// folder is sorted on its own: a subfolder sorts as its name and the separator.
+TEST_F(FolderWalkTest, FilesComeInTheByteOrderOfTheirWholePaths) {
+  const std::u8string names[] = {u8"a/c/d.ogf", u8"ab.ogf",         u8"a.ogf",
+                                 u8"a-x.ogf",   u8"\U0001F600.ogf", u8"a/b.ogf",
+                                 u8"B.OGF",     u8"\uFF21.ogf",     u8"z.ogf"};
+  std::vector<fs::path> files;
+  for (const std::u8string& name : names) {
+    files.push_back(Dir() / fs::path(name).make_preferred());
+    fs::create_directories(files.back().parent_path());
+    WriteBytes(files.back(), kTwoNames);
+  }
+  std::sort(files.begin(), files.end(),
+            [](const fs::path& x, const fs::path& y) { return PathText(x) < PathText(y); });
+  ASSERT_EQ(PathText(files[1].lexically_relative(Dir())), "a-x.ogf");  // '-' < '.' < '/'
+  ASSERT_EQ(PathText(files.back().lexically_relative(Dir())), "\xF0\x9F\x98\x80.ogf");
+
+  EXPECT_EQ(Walk(Dir()), files);
+  EXPECT_TRUE(reasons.empty());
 }
 
 TEST_F(FolderWalkTest, AFolderThatCannotBeListedIsReportedWithTheSystemsReason) {
