@@ -1,5 +1,6 @@
-// The walk of -r on its own: trees deeper than the system's path limit, native names whatever
-// they hold, and folders that cannot be listed reported with the system's reason.
+// The walk of -r on its own: trees deeper than Windows' path limit (PosixWalkTest goes past
+// Linux's), the order of the files and when they come, native names whatever they hold, and
+// folders that cannot be listed reported with the system's reason.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,7 +58,7 @@ class FolderWalkTest : public TempDirTest {
   fs::path deep;
 };
 
-TEST_F(FolderWalkTest, FindsAndReadsFilesDeeperThanThePathLimit) {
+TEST_F(FolderWalkTest, FindsAndReadsFilesPastMaxPath) {
   deep = Dir();
   for (int level = 0; level < 8; ++level) deep /= std::string(40, static_cast<char>('a' + level));
   ASSERT_GT(deep.native().size(), 300u);
@@ -92,6 +93,27 @@ TEST_F(FolderWalkTest, FilesComeInTheByteOrderOfTheirWholePaths) {
 
   EXPECT_EQ(Walk(Dir()), files);
   EXPECT_TRUE(reasons.empty());
+}
+
+// Each file is handed on as soon as its folder is listed, before the walk goes on: a folder
+// removed meanwhile is missed, and said to be, in its place.
+TEST_F(FolderWalkTest, FilesComeAsTheWalkGoes) {
+  for (const char* folder : {"a", "b", "c"}) {
+    fs::create_directory(Dir() / folder);
+    WriteBytes(Dir() / folder / "x.ogf", kTwoNames);
+  }
+  std::vector<std::string> events;
+  WalkOgfFiles(
+      Dir(),
+      [&](const FileToRead& file) {
+        events.push_back(PathText(file.path.lexically_relative(Dir())));
+        if (events.size() == 1) fs::remove_all(Dir() / "b");
+      },
+      [&](const fs::path& folder, const EFOpenError&) {
+        events.push_back("unlisted " + PathText(folder.lexically_relative(Dir())));
+      });
+  EXPECT_EQ(events, (std::vector<std::string>{PathText(fs::path("a") / "x.ogf"), "unlisted b",
+                                              PathText(fs::path("c") / "x.ogf")}));
 }
 
 TEST_F(FolderWalkTest, AFolderThatCannotBeListedIsReportedWithTheSystemsReason) {
