@@ -101,9 +101,9 @@ void WalkOgfFiles(const fs::path& folder, const FoundFileHandler& onFile,
       continue;
     }
     const FolderEntry& entry = level.entries[level.next++];
-    const fs::path path = level.folder.Path() / entry.name;
+    fs::path path = level.folder.Path() / entry.name;
     if (entry.kind == FolderEntry::Kind::File) {
-      onFile({path, entry.listedRegular});
+      onFile({std::move(path), entry.listedRegular});
     } else {
       Enter(
           levels, path, [&] { return OpenFolder(level.folder, entry); }, onError);

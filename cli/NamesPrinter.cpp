@@ -74,7 +74,11 @@ void NamesPrinter::PrintQueued() {
 void NamesPrinter::PrintFolder(const fs::path& folder) {
   PrintQueued();
   WalkOgfFiles(
-      folder, [this](FileToRead file) { Queue(file, PathText(file.path)); },
+      folder,
+      [this](FileToRead file) {
+        std::string shown = PathText(file.path);
+        Queue(std::move(file), std::move(shown));
+      },
       [this](const fs::path& unlisted, const EFOpenError& error) {
         PrintQueued();  // what comes before it in the walk's order shows first
         Report(PathText(unlisted.empty() ? "." : unlisted) + ": " + error.Reason());
