@@ -1,7 +1,10 @@
 // quenlarch-names -r over a folder of many small files, against a plain loop in this process
-// that opens, reads and closes each of the same files. The last line is
-// batch_ratio=<quenlarch-names time / plain loop time>, in wall-clock time; the ratio of the CPU
-// times comes before it, as it varies less on a machine that others share.
+// that opens, reads and closes each of the same files, and against an io_uring floor in C that
+// opens, looks at and reads the end of each; then quenlarch-names on one small file against a
+// minimal process that opens, reads and closes it. All sides run in turn. Prints
+// batch_floor_ratio= (CPU over the floor's), startup_ratio= (CPU over the minimal process's),
+// batch_cpu_ratio= and last batch_ratio=<quenlarch-names time / plain loop time>, in wall-clock
+// time; the CPU ratios vary less on a machine that others share.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "bench/NamesProgramRun.h"
+#include "bench/UringFloor.h"
 
 namespace {
 
@@ -20,6 +24,8 @@ namespace fs = std::filesystem;
 constexpr int kFolders = 100;
 constexpr int kFilesPerFolder = 100;
 constexpr int kRepetitions = 9;
+// A run of one small file takes about a millisecond, and the clock counts in ticks of several.
+constexpr int kStartRepetitions = 201;
 const std::string kBlock("\0\0first\0second\0third\0", 21);
 
 // Small files with a body before their trailing block, in folders of their own.
@@ -57,15 +63,28 @@ int main() {
   const fs::path root =
       fs::temp_directory_path() / ("quenlarch-batch-" + std::to_string(::getpid()));
   const std::vector<fs::path> files = WriteFiles(root);
-  const auto [plain, names] = MeasureInTurn(
-      kRepetitions, [&] { return PlainLoop(files); },
-      [&] {
-        return RunNamesProgram({"-r", root.string()}).cpuMs;
-      });
+  const std::vector<Times> batch =
+      MeasureInTurn(kRepetitions, {[&] { return PlainLoop(files); },
+                                   [&] { return uring_floor::ReadTails(files); },
+                                   [&] {
+                                     return RunNamesProgram({"-r", root.string()}).cpuMs;
+                                   }});
+  const std::string one = files.front().string();
+  const std::vector<Times> startup = MeasureInTurn(
+      kStartRepetitions, {[&] { return RunProgram(MINIMAL_READ_PROGRAM, {one}).cpuMs; },
+                          [&] { return RunNamesProgram({one}).cpuMs; }});
   fs::remove_all(root);
+  const Times& plain = batch[0];
+  const Times& floor = batch[1];
+  const Times& names = batch[2];
   std::printf("files=%zu\n", files.size());
   std::printf("plain_loop_ms=%.2f plain_loop_cpu_ms=%.2f\n", plain.wallMs, plain.cpuMs);
+  std::printf("uring_floor_ms=%.2f uring_floor_cpu_ms=%.2f\n", floor.wallMs, floor.cpuMs);
   std::printf("quenlarch_names_ms=%.2f quenlarch_names_cpu_ms=%.2f\n", names.wallMs, names.cpuMs);
+  std::printf("minimal_read_cpu_ms=%.3f one_file_cpu_ms=%.3f\n", startup[0].cpuMs,
+              startup[1].cpuMs);
+  std::printf("batch_floor_ratio=%.3f\n", names.cpuMs / floor.cpuMs);
+  std::printf("startup_ratio=%.3f\n", startup[1].cpuMs / startup[0].cpuMs);
   std::printf("batch_cpu_ratio=%.3f\n", names.cpuMs / plain.cpuMs);
   std::printf("batch_ratio=%.3f\n", names.wallMs / plain.wallMs);
   return 0;

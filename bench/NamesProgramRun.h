@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -34,13 +35,11 @@ inline double ProcessCpuMs() {
   return time.tv_sec * 1e3 + time.tv_nsec / 1e6;
 }
 
-// Runs quenlarch-names with the arguments, its output going nowhere, and aborts unless it
-// succeeds.
-inline ProgramRun RunNamesProgram(std::vector<std::string> arguments) {
+// Runs the program with the arguments, its output going nowhere, and aborts unless it succeeds.
+inline ProgramRun RunProgram(std::string program, std::vector<std::string> arguments) {
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
   ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  std::string program = QUENLARCH_NAMES_PROGRAM;
   std::vector<char*> argv = {program.data()};
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -54,6 +53,10 @@ inline ProgramRun RunNamesProgram(std::vector<std::string> arguments) {
   return {Ms(usage.ru_utime) + Ms(usage.ru_stime), usage.ru_maxrss};
 }
 
+inline ProgramRun RunNamesProgram(std::vector<std::string> arguments) {
+  return RunProgram(QUENLARCH_NAMES_PROGRAM, std::move(arguments));
+}
+
 inline double Median(std::vector<double> values) {
   std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
   return values[values.size() / 2];
@@ -64,21 +67,29 @@ struct Times {
   double cpuMs;
 };
 
-// Each side returns the CPU time it took. Both run once to warm the cache, then in turn, so that
-// a slow moment of the machine falls on both alike; gives the median wall and CPU times of each.
-inline std::pair<Times, Times> MeasureInTurn(int repetitions, const std::function<double()>& first,
-                                             const std::function<double()>& second) {
-  first();
-  second();
-  std::vector<double> wall[2], cpu[2];
+// Each side returns the CPU time it took. All run once to warm the cache, then in turn, so that
+// a slow moment of the machine falls on all alike; gives the median wall and CPU times of each.
+inline std::vector<Times> MeasureInTurn(int repetitions,
+                                        const std::vector<std::function<double()>>& sides) {
+  for (const auto& side : sides) side();
+  std::vector<std::vector<double>> wall(sides.size()), cpu(sides.size());
   for (int i = 0; i < repetitions; ++i) {
-    for (int side = 0; side < 2; ++side) {
+    for (std::size_t side = 0; side < sides.size(); ++side) {
       const auto start = std::chrono::steady_clock::now();
-      cpu[side].push_back(side == 0 ? first() : second());
+      cpu[side].push_back(sides[side]());
       wall[side].push_back(
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
               .count());
     }
   }
-  return {{Median(wall[0]), Median(cpu[0])}, {Median(wall[1]), Median(cpu[1])}};
+  std::vector<Times> times;
+  for (std::size_t side = 0; side < sides.size(); ++side)
+    times.push_back({Median(wall[side]), Median(cpu[side])});
+  return times;
+}
+
+inline std::pair<Times, Times> MeasureInTurn(int repetitions, const std::function<double()>& first,
+                                             const std::function<double()>& second) {
+  const std::vector<Times> times = MeasureInTurn(repetitions, {first, second});
+  return {times[0], times[1]};
 }

@@ -6,8 +6,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "classlib/FileIO.h"
+#include "classlib/SysUtils.h"
 
 // One command-line argument: as UTF-8 text, for options and messages, and as the path that it
 // names, taken from the system's own form without loss.
@@ -21,9 +23,19 @@ class TOutputStream {
  public:
   virtual ~TOutputStream() = default;
   virtual void Write(std::string_view bytes) = 0;
-  // Writes out what is buffered. On standard output a failure raises EWriteError, and a reader
+  // Writes out what is buffered. On standard output a failure raises EOutputError, and a reader
   // that went away raises EOutputClosed; standard error has nowhere to report a failure.
   virtual void Flush() = 0;
+};
+
+// Standard output could not be written: the library's message, with the system's reason apart.
+class EOutputError : public EWriteError {
+ public:
+  explicit EOutputError(std::string reason) : reason_(std::move(reason)) {}
+  const std::string& Reason() const noexcept { return reason_; }
+
+ private:
+  std::string reason_;
 };
 
 // The reader of standard output went away, as `| head` does once it has enough. Not an

@@ -1,7 +1,9 @@
-// One folder's entries as the system lists them, with the kinds that a walk needs.
+// One folder's entries as the system lists them, with the kinds that a walk needs, and its
+// subfolders reached from it, so that a walk goes to any depth.
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 struct FolderEntry {
@@ -10,11 +12,36 @@ struct FolderEntry {
     File,    // a regular file, or a link to one
     Other,   // a link to a folder, a junction, a device, a link that leads nowhere, ...
   };
-  std::filesystem::path path;  // the folder as given joined with the entry's name
+  std::filesystem::path::string_type name;  // exactly as listed
   Kind kind;
+  // The listing itself says "regular file", with no link followed: no look at the file was needed.
+  bool listedRegular = false;
 };
 
-// The folder's entries but "." and "..", in the system's order, named in the system's own form.
-// No path length limit applies. Raises EFOpenError naming the folder, with the system's reason,
-// when the folder cannot be listed.
-std::vector<FolderEntry> FolderEntries(const std::filesystem::path& folder);
+// A folder held open for a walk. Where the system allows it (POSIX), entries and subfolders are
+// reached relative to the open folder, so that no path length limit applies; elsewhere through
+// the long form of the path.
+class OpenFolder {
+ public:
+  // The folder at path; an empty path is the current folder. Raises EFOpenError naming the path,
+  // with the system's reason, when it cannot be opened.
+  explicit OpenFolder(const std::filesystem::path& path);
+  // The parent's subfolder that entry names. Where the folder is opened (POSIX), one that has
+  // become a link since it was listed is refused rather than entered.
+  OpenFolder(const OpenFolder& parent, const FolderEntry& entry);
+  OpenFolder(OpenFolder&&) noexcept;
+  OpenFolder& operator=(OpenFolder&&) noexcept;
+  ~OpenFolder();
+
+  // The path as given, joined with the names of the subfolders gone through.
+  const std::filesystem::path& Path() const { return path_; }
+
+  // The entries but "." and "..", in the system's order. Raises EFOpenError naming the folder,
+  // with the system's reason, when it cannot be listed.
+  std::vector<FolderEntry> Entries() const;
+
+ private:
+  struct Handle;
+  std::filesystem::path path_;
+  std::unique_ptr<Handle> handle_;
+};

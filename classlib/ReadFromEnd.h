@@ -7,6 +7,12 @@
 
 #include "classlib/SysUtils.h"
 
+// A file to read, and whether its folder's listing already said that it is a regular file.
+struct FileToRead {
+  std::filesystem::path path;
+  bool listedRegular = false;
+};
+
 // Takes the bytes of files read from their end, and learns how the reading of each ended.
 class FromEndConsumer {
  public:

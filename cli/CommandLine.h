@@ -16,7 +16,7 @@ enum class OutputMode {
 };
 
 struct NamesOptions {
-  bool nulls = false;      // a NUL after each path and name, instead of a tab and a newline
+  bool nulls = false;      // a NUL after each path, name and count, not a tab or a newline
   bool recursive = false;  // walk the files that are folders, and "." when no file is given
   OutputMode mode = OutputMode::Names;
   std::vector<CommandLineArgument> files;

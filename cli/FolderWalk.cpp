@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "classlib/FolderListing.h"
 
@@ -9,44 +11,102 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Reads the path's own characters: no conversion for each entry of a large folder.
-bool EndsInOgf(const fs::path& path) {
+using Name = fs::path::string_type;
+using Unit = Name::value_type;
+
+// Reads the name's own characters: no conversion for each entry of a large folder.
+bool EndsInOgf(const Name& name) {
   constexpr std::string_view kSuffix = ".ogf";
-  const fs::path::string_type& text = path.native();
-  if (text.size() < kSuffix.size()) return false;
-  const auto lower = [](fs::path::value_type c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-  return std::equal(kSuffix.begin(), kSuffix.end(), text.end() - kSuffix.size(),
-                    [&](char wanted, fs::path::value_type c) { return wanted == lower(c); });
+  if (name.size() < kSuffix.size()) return false;
+  const auto lower = [](Unit c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+  return std::equal(kSuffix.begin(), kSuffix.end(), name.end() - kSuffix.size(),
+                    [&](char wanted, Unit c) { return wanted == lower(c); });
 }
 
-// Takes one folder's .ogf files into found and its own subfolders into pending.
-void ListFolder(const fs::path& folder, std::vector<fs::path>& found,
-                std::vector<fs::path>& pending, const ErrorHandler& onError) {
+// A unit's place in the order of the shown text's bytes: a byte compares as unsigned, and UTF-16
+// compares as the code points that UTF-8 bytes order by (surrogates after the rest of the BMP).
+unsigned Rank(Unit unit) {
+  if constexpr (sizeof(Unit) == 1) {
+    return static_cast<unsigned char>(unit);
+  } else {
+    const auto code = static_cast<unsigned>(unit);
+    if (code >= 0xE000) return code - 0x800;
+    return code >= 0xD800 ? code + 0x2000 : code;
+  }
+}
+
+// The entry's unit at index in its full path's order: a folder's name goes on with the separator
+// that joins what is in it; past the end, nothing (ranked first).
+unsigned KeyAt(const FolderEntry& entry, std::size_t index) {
+  if (index < entry.name.size()) return Rank(entry.name[index]) + 1;
+  const bool separator = index == entry.name.size() && entry.kind == FolderEntry::Kind::Folder;
+  return separator ? Rank(fs::path::preferred_separator) + 1 : 0;
+}
+
+// Sorting each folder so gives the order of the whole paths byte by byte, as the paths in a folder
+// share its prefix. Without the separator, a folder "a" would come before "a-x.ogf" and "a.ogf",
+// though "a/b.ogf" comes after both.
+bool Before(const FolderEntry& a, const FolderEntry& b) {
+  const std::size_t length = std::max(a.name.size(), b.name.size()) + 1;
+  for (std::size_t index = 0; index < length; ++index) {
+    const unsigned left = KeyAt(a, index);
+    const unsigned right = KeyAt(b, index);
+    if (left != right) return left < right;
+  }
+  return false;
+}
+
+// The folder's .ogf files and its own subfolders, in the order of their full paths.
+std::vector<FolderEntry> WalkedEntries(const OpenFolder& folder) {
+  std::vector<FolderEntry> entries = folder.Entries();
+  std::erase_if(entries, [](const FolderEntry& entry) {
+    if (entry.kind == FolderEntry::Kind::File) return !EndsInOgf(entry.name);
+    return entry.kind != FolderEntry::Kind::Folder;
+  });
+  std::sort(entries.begin(), entries.end(), Before);
+  return entries;
+}
+
+// One folder on the way down: it stays open for its subfolders, and its entries are taken in turn.
+struct Level {
+  OpenFolder folder;
+  std::vector<FolderEntry> entries;
+  std::size_t next = 0;
+};
+
+// Opens and lists the folder that open gives, as the next level down; reports it when it fails.
+template <typename Open>
+void Enter(std::vector<Level>& levels, const fs::path& shown, const Open& open,
+           const ErrorHandler& onError) {
   try {
-    for (FolderEntry& entry : FolderEntries(folder)) {
-      if (entry.kind == FolderEntry::Kind::Folder) {
-        pending.push_back(std::move(entry.path));
-      } else if (entry.kind == FolderEntry::Kind::File && EndsInOgf(entry.path)) {
-        found.push_back(std::move(entry.path));
-      }
-    }
+    OpenFolder folder = open();
+    std::vector<FolderEntry> entries = WalkedEntries(folder);
+    levels.push_back({std::move(folder), std::move(entries)});
   } catch (const EFOpenError& error) {
-    onError(folder, error);
+    onError(shown, error);
   }
 }
 
 }  // namespace
 
-std::vector<fs::path> FindOgfFiles(const fs::path& folder, const ErrorHandler& onError) {
-  std::vector<fs::path> found;
-  std::vector<fs::path> pending{folder};
-  while (!pending.empty()) {
-    const fs::path next = std::move(pending.back());
-    pending.pop_back();
-    ListFolder(next, found, pending, onError);
+void WalkOgfFiles(const fs::path& folder, const FoundFileHandler& onFile,
+                  const ErrorHandler& onError) {
+  std::vector<Level> levels;
+  Enter(
+      levels, folder, [&] { return OpenFolder(folder); }, onError);
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next == level.entries.size()) {
+      levels.pop_back();
+      continue;
+    }
+    const FolderEntry& entry = level.entries[level.next++];
+    fs::path path = level.folder.Path() / entry.name;
+    if (entry.kind == FolderEntry::Kind::File) {
+      onFile({std::move(path), entry.listedRegular});
+    } else {
+      Enter(
+          levels, path, [&] { return OpenFolder(level.folder, entry); }, onError);
+    }
   }
-  // std::string compares its bytes as unsigned.
-  std::sort(found.begin(), found.end(),
-            [](const fs::path& a, const fs::path& b) { return PathText(a) < PathText(b); });
-  return found;
 }

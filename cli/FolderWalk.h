@@ -3,18 +3,22 @@
 
 #include <filesystem>
 #include <functional>
-#include <vector>
 
+#include "classlib/ReadFromEnd.h"
 #include "classlib/SysUtils.h"
 
+// Takes each file found, as soon as it is found.
+using FoundFileHandler = std::function<void(FileToRead file)>;
 // Takes a folder that could not be listed and the error that says why.
 using ErrorHandler =
     std::function<void(const std::filesystem::path& folder, const EFOpenError& error)>;
 
-// The regular files at any depth under the folder whose names end in ".ogf" in any letter case:
-// the folder as given joined with what the walk found, in the system's own form. They are sorted
-// by their shown text, byte by byte.
-// Symlinked folders and junctions are not entered; symlinks to files are taken. Paths of any
-// length are walked. A folder that cannot be listed is handed to onError, and the walk goes on.
-std::vector<std::filesystem::path> FindOgfFiles(const std::filesystem::path& folder,
-                                                const ErrorHandler& onError);
+// Hands onFile the regular files at any depth under the folder whose names end in ".ogf" in any
+// letter case: the folder as given joined with what the walk found, in the system's own form (an
+// empty folder is the current one, and its files' paths are then relative). They come in the
+// order of their shown text, byte by byte, one folder at a time, so that nothing waits for the
+// whole tree. Symlinked folders and junctions are not entered; symlinks to files are taken. Paths
+// of any length are walked. A folder that cannot be listed is handed to onError, in its place in
+// that order, and the walk goes on.
+void WalkOgfFiles(const std::filesystem::path& folder, const FoundFileHandler& onFile,
+                  const ErrorHandler& onError);

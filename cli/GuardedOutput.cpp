@@ -15,9 +15,9 @@ void GuardedOutput::Guard(const Step& step) {
   if (failed_) return;
   try {
     step();
-  } catch (const EWriteError& error) {
+  } catch (const EOutputError& error) {
     failed_ = true;
-    WriteError(err_, error.Message());
+    WriteError(err_, error.Message() + ": " + error.Reason());
   }
 }
 

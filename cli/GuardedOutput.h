@@ -8,9 +8,9 @@
 // Writes "<program>: <message>" and a newline to standard error, at once.
 void WriteError(TOutputStream& err, std::string_view message);
 
-// Passes bytes on to standard output until that fails; then says so once on standard error and
-// drops the rest, so that the files' own errors still reach standard error after it. A reader
-// that went away still ends the program (EOutputClosed passes through).
+// Passes bytes on to standard output until that fails; then says so once on standard error, with
+// the system's reason, and drops the rest, so that the files' own errors still reach standard
+// error after it. A reader that went away still ends the program (EOutputClosed passes through).
 class GuardedOutput : public TOutputStream {
  public:
   GuardedOutput(TOutputStream& out, TOutputStream& err) : out_(out), err_(err) {}

@@ -25,13 +25,8 @@ FileNames ReadStandardInputNames() {
   return result;
 }
 
-// "./models/a.ogf" as "models/a.ogf": the walk of the current folder joins "." to what it finds.
-fs::path WithoutCurrentFolder(const fs::path& path) {
-  const fs::path::string_type& text = path.native();
-  const bool underDot = text.size() > 2 && text[0] == '.' &&
-                        (text[1] == '/' || text[1] == fs::path::preferred_separator);
-  return underDot ? fs::path(text.substr(2)) : path;
-}
+// Many files to a ring, yet few enough that the output soon follows the walk.
+constexpr std::size_t kBatchSize = 1024;
 
 }  // namespace
 
@@ -45,58 +40,54 @@ NamesPrinter::NamesPrinter(const NamesOptions& options, TOutputStream& out, TOut
       itemEnd_(options.nulls ? '\0' : '\n') {}
 
 void NamesPrinter::PrintArguments(std::span<const CommandLineArgument> arguments) {
-  if (arguments.empty()) return PrintCurrentFolder();
-  std::vector<fs::path> files;
-  std::vector<std::string> shown;
-  const auto printPending = [&] {
-    PrintFiles(files, [&](std::size_t index) { return shown[index]; });
-    files.clear();
-    shown.clear();
-  };
+  if (arguments.empty()) return PrintFolder({});
   for (const CommandLineArgument& argument : arguments) {
     std::error_code notFolder;
     if (argument.text == "-") {
-      printPending();
       PrintStandardInput();
     } else if (recursive_ && fs::is_directory(argument.path, notFolder)) {
-      printPending();
       PrintFolder(argument.path);
     } else {
-      files.push_back(argument.path);
-      shown.push_back(argument.text);
+      Queue({argument.path}, argument.text);
     }
   }
-  printPending();
+  PrintQueued();
 }
 
-void NamesPrinter::PrintFiles(std::span<const fs::path> files, const ShownPath& shownPath) {
-  if (files.empty()) return;
-  CollectTrailingNamesOfFiles(files, [&](std::size_t index, FileNames& result) {
-    PrintResult(shownPath(index), files[index], result);
-  });
+void NamesPrinter::Queue(FileToRead file, std::string shownPath) {
+  queued_.push_back(std::move(file));
+  queuedShown_.push_back(std::move(shownPath));
+  if (queued_.size() == kBatchSize) PrintQueued();
 }
 
+void NamesPrinter::PrintQueued() {
+  if (queued_.empty()) return;
+  CollectTrailingNamesOfFiles(std::span<const FileToRead>(queued_),
+                              [&](std::size_t index, FileNames& result) {
+                                PrintResult(queuedShown_[index], queued_[index].path, result);
+                              });
+  queued_.clear();
+  queuedShown_.clear();
+}
+
+// An empty folder is the current one, whose files show as relative paths.
 void NamesPrinter::PrintFolder(const fs::path& folder) {
-  PrintFoundFiles(Walk(folder));
-}
-
-void NamesPrinter::PrintCurrentFolder() {
-  std::vector<fs::path> files = Walk(".");
-  for (fs::path& file : files) file = WithoutCurrentFolder(file);
-  PrintFoundFiles(files);
-}
-
-std::vector<fs::path> NamesPrinter::Walk(const fs::path& folder) {
-  return FindOgfFiles(folder, [this](const fs::path& unlisted, const EFOpenError& error) {
-    Report(PathText(WithoutCurrentFolder(unlisted)) + ": " + error.Reason());
-  });
-}
-
-void NamesPrinter::PrintFoundFiles(std::span<const fs::path> files) {
-  PrintFiles(files, [&](std::size_t index) { return PathText(files[index]); });
+  PrintQueued();
+  WalkOgfFiles(
+      folder,
+      [this](FileToRead file) {
+        std::string shown = PathText(file.path);
+        Queue(std::move(file), std::move(shown));
+      },
+      [this](const fs::path& unlisted, const EFOpenError& error) {
+        PrintQueued();  // what comes before it in the walk's order shows first
+        Report(PathText(unlisted.empty() ? "." : unlisted) + ": " + error.Reason());
+      });
+  PrintQueued();
 }
 
 void NamesPrinter::PrintStandardInput() {
+  PrintQueued();
   PrintResult(kStandardInputName, {}, ReadStandardInputNames());
 }
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,20 +18,17 @@ class NamesPrinter {
   NamesPrinter(const NamesOptions& options, TOutputStream& out, TOutputStream& err);
 
   // Reads each argument in turn: standard input for "-", a folder's files with -r, and else the
-  // file itself. Files named one after another are read in one batch. With no argument (as -r
-  // allows), walks the current folder and shows the paths found in it as relative ones.
+  // file itself. Files named one after another, or found one after another, are read in batches,
+  // each printed before the walk goes on. With no argument (as -r allows), walks the current
+  // folder and shows the paths found in it as relative ones.
   void PrintArguments(std::span<const CommandLineArgument> arguments);
 
   bool AnyFileUnread() const { return anyFileUnread_; }
 
  private:
-  using ShownPath = std::function<std::string(std::size_t index)>;
-
-  void PrintFiles(std::span<const std::filesystem::path> files, const ShownPath& shownPath);
+  void Queue(FileToRead file, std::string shownPath);
+  void PrintQueued();
   void PrintFolder(const std::filesystem::path& folder);
-  void PrintCurrentFolder();
-  std::vector<std::filesystem::path> Walk(const std::filesystem::path& folder);
-  void PrintFoundFiles(std::span<const std::filesystem::path> files);
   void PrintStandardInput();
   void PrintResult(std::string_view shownPath, const std::filesystem::path& path,
                    const FileNames& result);
@@ -50,4 +46,7 @@ class NamesPrinter {
   char pathEnd_;
   char itemEnd_;
   bool anyFileUnread_ = false;
+  // The files waiting to be read in one batch, and their paths as shown.
+  std::vector<FileToRead> queued_;
+  std::vector<std::string> queuedShown_;
 };

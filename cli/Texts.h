@@ -34,7 +34,8 @@ is standard input.
   -V, --version              show the version and exit
 
 Given more than one FILE, or with -r, each name comes after its file's path
-and a tab (a NUL with -0). A file that cannot be read is reported on standard
+and a tab (a NUL with -0). Short options combine: -c0 ends each count, and
+each path, with a NUL. A file that cannot be read is reported on standard
 error and the others are still read.
 
 Exit status:

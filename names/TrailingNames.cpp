@@ -2,6 +2,7 @@
 
 #include <map>
 #include <new>
+#include <vector>
 
 #include "classlib/FileIO.h"
 #include "classlib/ReadFromEnd.h"
@@ -60,4 +61,10 @@ void CollectTrailingNamesOfFiles(std::span<const std::filesystem::path> files,
                                  const FileNamesReport& report) {
   NamesOfFiles names(report);
   ReadFilesFromEnd(files, names);
+}
+
+void CollectTrailingNamesOfFiles(std::span<const FileToRead> files, const FileNamesReport& report) {
+  std::vector<std::filesystem::path> paths;
+  for (const FileToRead& file : files) paths.push_back(file.path);
+  CollectTrailingNamesOfFiles(paths, report);
 }

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "classlib/Classes.h"
+#include "classlib/ReadFromEnd.h"
 #include "classlib/SysUtils.h"
 
 // Walks the content backwards from its end and appends every name that a zero byte precedes,
@@ -30,3 +31,5 @@ using FileNamesReport = std::function<void(std::size_t index, FileNames& result)
 // report, one file after another in the order given.
 void CollectTrailingNamesOfFiles(std::span<const std::filesystem::path> files,
                                  const FileNamesReport& report);
+// The same, for files that a listing may already have found regular.
+void CollectTrailingNamesOfFiles(std::span<const FileToRead> files, const FileNamesReport& report);

@@ -17,11 +17,11 @@ void BufferedOutputStream::Write(std::string_view bytes) {
 }
 
 void BufferedOutputStream::Flush() {
-  const WriteResult result = WriteOut(buffer_);
+  const int error = WriteOut(buffer_);
   buffer_.clear();
-  if (!reportsFailures_ || result == WriteResult::Written) return;
-  if (result == WriteResult::ReaderGone) throw EOutputClosed{};
-  throw EWriteError();
+  if (!reportsFailures_ || error == 0) return;
+  if (ReaderGone(error)) throw EOutputClosed{};
+  throw EOutputError(TrimSystemText(SysErrorMessage(error)));
 }
 
 int RunConsoleProgram(std::span<const CommandLineArgument> arguments, TOutputStream& out,

@@ -17,9 +17,10 @@ class BufferedOutputStream : public TOutputStream {
   void Flush() override;
 
  protected:
-  enum class WriteResult { Written, ReaderGone, Failed };
-  // Writes all the bytes to the system.
-  virtual WriteResult WriteOut(std::string_view bytes) = 0;
+  // Writes all the bytes to the system. Returns 0, or the system's error code of the failure.
+  virtual int WriteOut(std::string_view bytes) = 0;
+  // Whether the error code says that the reader went away.
+  virtual bool ReaderGone(int error) const = 0;
 
  private:
   bool reportsFailures_;

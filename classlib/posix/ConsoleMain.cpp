@@ -13,27 +13,30 @@ namespace {
 
 class DescriptorStream : public BufferedOutputStream {
  public:
-  DescriptorStream(int fd, bool reportsFailures) : BufferedOutputStream(reportsFailures), fd_(fd) {}
+  // A stream that the program was started without fails as its closed descriptor would, once
+  // there is something to write, though /dev/null now keeps its number taken.
+  DescriptorStream(int fd, bool reportsFailures, const ClosedStandardStreams& closed)
+      : BufferedOutputStream(reportsFailures), fd_(fd), closedAtStart_(closed[fd]) {}
 
  protected:
-  WriteResult WriteOut(std::string_view bytes) override {
-    const int error = WriteAll(fd_, bytes);
-    if (error == 0) return WriteResult::Written;
-    // Only where SIGPIPE is ignored; otherwise the signal ends the program as quietly.
-    return error == EPIPE ? WriteResult::ReaderGone : WriteResult::Failed;
+  int WriteOut(std::string_view bytes) override {
+    return closedAtStart_ && !bytes.empty() ? EBADF : WriteAll(fd_, bytes);
   }
+  // Only where SIGPIPE is ignored; otherwise the signal ends the program as quietly.
+  bool ReaderGone(int error) const override { return error == EPIPE; }
 
  private:
   int fd_;  // the process's own; not closed here
+  bool closedAtStart_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  PrepareProcess();
+  const ClosedStandardStreams closed = PrepareProcess();
   std::vector<CommandLineArgument> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back({argv[i], argv[i]});
-  DescriptorStream out(STDOUT_FILENO, true);
-  DescriptorStream err(STDERR_FILENO, false);
+  DescriptorStream out(STDOUT_FILENO, true, closed);
+  DescriptorStream err(STDERR_FILENO, false, closed);
   return RunConsoleProgram(arguments, out, err);
 }

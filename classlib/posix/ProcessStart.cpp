@@ -11,16 +11,20 @@ namespace {
 
 // Each stays open for the life of the program, as the stream it stands for would. Going from the
 // lowest, the number that open gives is the stream's own.
-void OpenNullOnClosedStreams() noexcept {
+ClosedStandardStreams OpenNullOnClosedStreams() noexcept {
+  ClosedStandardStreams closed{};
   for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     if (::fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
-    if (::open("/dev/null", O_RDWR | O_NOCTTY) < 0) return;  // no /dev/null: nothing better to do
+    if (::open("/dev/null", O_RDWR | O_NOCTTY) < 0) break;  // no /dev/null: nothing better to do
+    closed[stream] = true;
   }
+  return closed;
 }
 
 }  // namespace
 
-void PrepareProcess() noexcept {
-  OpenNullOnClosedStreams();
+ClosedStandardStreams PrepareProcess() noexcept {
+  const ClosedStandardStreams closed = OpenNullOnClosedStreams();
   std::signal(SIGXFSZ, SIG_IGN);
+  return closed;
 }

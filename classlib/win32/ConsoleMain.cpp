@@ -14,9 +14,8 @@ namespace {
 // Older consoles refuse a single write much larger than this.
 constexpr std::size_t kMaxChunk = std::size_t{32} << 10;
 
-// The errors of a write to a pipe whose reader closed it, as Windows and Wine give them.
-bool ReaderGone(DWORD error) {
-  return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
+int LastError() {
+  return static_cast<int>(::GetLastError());
 }
 
 class HandleStream : public BufferedOutputStream {
@@ -27,19 +26,22 @@ class HandleStream : public BufferedOutputStream {
         console_(IsConsole(handle_)) {}
 
  protected:
-  WriteResult WriteOut(std::string_view bytes) override {
-    if (console_)
-      return WriteConsoleText(handle_, bytes) ? WriteResult::Written : WriteResult::Failed;
+  int WriteOut(std::string_view bytes) override {
+    if (console_) return WriteConsoleText(handle_, bytes) ? 0 : LastError();
     while (!bytes.empty()) {
       DWORD put = 0;
       const auto chunk = static_cast<DWORD>(std::min(bytes.size(), kMaxChunk));
-      if (!::WriteFile(handle_, bytes.data(), chunk, &put, nullptr)) {
-        return ReaderGone(::GetLastError()) ? WriteResult::ReaderGone : WriteResult::Failed;
-      }
-      if (put == 0) return WriteResult::Failed;
+      if (!::WriteFile(handle_, bytes.data(), chunk, &put, nullptr)) return LastError();
+      if (put == 0) return ERROR_WRITE_FAULT;
       bytes.remove_prefix(put);
     }
-    return WriteResult::Written;
+    return 0;
+  }
+
+  // The errors of a write to a pipe whose reader closed it, as Windows and Wine give them.
+  bool ReaderGone(int error) const override {
+    return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ||
+           error == ERROR_PIPE_NOT_CONNECTED;
   }
 
  private:

@@ -38,7 +38,18 @@ std::wstring SearchPattern(const fs::path& folder) {
 
 }  // namespace
 
-std::vector<FolderEntry> FolderEntries(const fs::path& folder) {
+// Nothing is held open: each listing goes through the folder's long path.
+struct OpenFolder::Handle {};
+
+OpenFolder::OpenFolder(const fs::path& path) : path_(path) {}
+OpenFolder::OpenFolder(const OpenFolder& parent, const FolderEntry& entry)
+    : path_(parent.path_ / entry.name) {}
+OpenFolder::OpenFolder(OpenFolder&&) noexcept = default;
+OpenFolder& OpenFolder::operator=(OpenFolder&&) noexcept = default;
+OpenFolder::~OpenFolder() = default;
+
+std::vector<FolderEntry> OpenFolder::Entries() const {
+  const fs::path& folder = path_.empty() ? fs::path(L".") : path_;
   const auto fail = [&](DWORD error) {
     return EFOpenError(folder, SysErrorMessage(static_cast<int>(error)));
   };
@@ -55,7 +66,7 @@ std::vector<FolderEntry> FolderEntries(const fs::path& folder) {
   do {
     const std::wstring_view name = found.cFileName;
     if (name != L"." && name != L"..")
-      entries.push_back({folder / name, KindOf(found.dwFileAttributes)});
+      entries.push_back({std::wstring(name), KindOf(found.dwFileAttributes)});
   } while (::FindNextFileW(search.get(), &found));
   if (const DWORD error = ::GetLastError(); error != ERROR_NO_MORE_FILES) throw fail(error);
   return entries;

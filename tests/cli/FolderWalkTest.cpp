@@ -1,7 +1,9 @@
-// The walk of -r on its own: trees deeper than the system's path limit, native names whatever
-// they hold, and folders that cannot be listed reported with the system's reason.
+// The walk of -r on its own: trees deeper than Windows' path limit (PosixWalkTest goes past
+// Linux's), the order of the files and when they come, native names whatever they hold, and
+// folders that cannot be listed reported with the system's reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,10 +43,14 @@ class FolderWalkTest : public TempDirTest {
 
   // The walk's files, with each error that it reported.
   std::vector<fs::path> Walk(const fs::path& folder) {
-    return FindOgfFiles(folder, [this](const fs::path& folderNotListed, const EFOpenError& error) {
-      unlisted.push_back(folderNotListed);
-      reasons.push_back(error.Reason());
-    });
+    std::vector<fs::path> found;
+    WalkOgfFiles(
+        folder, [&](const FileToRead& file) { found.push_back(file.path); },
+        [this](const fs::path& folderNotListed, const EFOpenError& error) {
+          unlisted.push_back(folderNotListed);
+          reasons.push_back(error.Reason());
+        });
+    return found;
   }
 
   std::vector<fs::path> unlisted;
@@ -52,7 +58,7 @@ class FolderWalkTest : public TempDirTest {
   fs::path deep;
 };
 
-TEST_F(FolderWalkTest, FindsAndReadsFilesDeeperThanThePathLimit) {
+TEST_F(FolderWalkTest, FindsAndReadsFilesPastMaxPath) {
   deep = Dir();
   for (int level = 0; level < 8; ++level) deep /= std::string(40, static_cast<char>('a' + level));
   ASSERT_GT(deep.native().size(), 300u);
@@ -66,6 +72,48 @@ TEST_F(FolderWalkTest, FindsAndReadsFilesDeeperThanThePathLimit) {
   TStringList names;
   CollectTrailingNames(found.front(), names);
   EXPECT_EQ(Strings(names), (std::vector<std::string>{"def", "abc"}));
+}
+
+// The files come in the byte order of their shown paths, UTF-8 on every platform, though each
+// folder is sorted on its own: a subfolder sorts as its name and the separator.
+TEST_F(FolderWalkTest, FilesComeInTheByteOrderOfTheirWholePaths) {
+  const std::u8string names[] = {u8"a/c/d.ogf", u8"ab.ogf",         u8"a.ogf",
+                                 u8"a-x.ogf",   u8"\U0001F600.ogf", u8"a/b.ogf",
+                                 u8"B.OGF",     u8"\uFF21.ogf",     u8"z.ogf"};
+  std::vector<fs::path> files;
+  for (const std::u8string& name : names) {
+    files.push_back(Dir() / fs::path(name).make_preferred());
+    fs::create_directories(files.back().parent_path());
+    WriteBytes(files.back(), kTwoNames);
+  }
+  std::sort(files.begin(), files.end(),
+            [](const fs::path& x, const fs::path& y) { return PathText(x) < PathText(y); });
+  ASSERT_EQ(PathText(files[1].lexically_relative(Dir())), "a-x.ogf");  // '-' < '.' < '/'
+  ASSERT_EQ(PathText(files.back().lexically_relative(Dir())), "\xF0\x9F\x98\x80.ogf");
+
+  EXPECT_EQ(Walk(Dir()), files);
+  EXPECT_TRUE(reasons.empty());
+}
+
+// Each file is handed on as soon as its folder is listed, before the walk goes on: a folder
+// removed meanwhile is missed, and said to be, in its place.
+TEST_F(FolderWalkTest, FilesComeAsTheWalkGoes) {
+  for (const char* folder : {"a", "b", "c"}) {
+    fs::create_directory(Dir() / folder);
+    WriteBytes(Dir() / folder / "x.ogf", kTwoNames);
+  }
+  std::vector<std::string> events;
+  WalkOgfFiles(
+      Dir(),
+      [&](const FileToRead& file) {
+        events.push_back(PathText(file.path.lexically_relative(Dir())));
+        if (events.size() == 1) fs::remove_all(Dir() / "b");
+      },
+      [&](const fs::path& folder, const EFOpenError&) {
+        events.push_back("unlisted " + PathText(folder.lexically_relative(Dir())));
+      });
+  EXPECT_EQ(events, (std::vector<std::string>{PathText(fs::path("a") / "x.ogf"), "unlisted b",
+                                              PathText(fs::path("c") / "x.ogf")}));
 }
 
 TEST_F(FolderWalkTest, AFolderThatCannotBeListedIsReportedWithTheSystemsReason) {

@@ -252,26 +252,30 @@ class FailingStream : public TOutputStream {
   void Flush() override { throw Failure(); }
 };
 
+struct DiskFull : EOutputError {
+  DiskFull() : EOutputError("No space left on device") {}
+};
+
 TEST_F(NamesCommandTest, AFailedOutputIsReportedOnce) {
   const std::vector<std::string> cases[] = {{"a.ogf", "a.ogf"}, {"--help"}, {"-V"}};
   for (const auto& arguments : cases) {
     SCOPED_TRACE(testing::PrintToString(arguments));
-    FailingStream<EWriteError> out;
+    FailingStream<DiskFull> out;
     std::string screen;
     ScreenStream err(screen);
     EXPECT_EQ(ConsoleProgramEntry(Arguments(arguments), out, err), 1);
-    EXPECT_EQ(err.Written(), "quenlarch-names: Stream write error\n");
+    EXPECT_EQ(err.Written(), "quenlarch-names: Stream write error: No space left on device\n");
   }
 }
 
 TEST_F(NamesCommandTest, FileErrorsStillReachStandardErrorAfterOutputFailed) {
-  FailingStream<EWriteError> out;
+  FailingStream<DiskFull> out;
   std::string screen;
   ScreenStream err(screen);
   EXPECT_EQ(ConsoleProgramEntry(Arguments({"a.ogf", "missing.ogf", "a.ogf", "gone.ogf"}), out, err),
             1);
   EXPECT_EQ(err.Written(),
-            "quenlarch-names: Stream write error\n"
+            "quenlarch-names: Stream write error: No space left on device\n"
             "quenlarch-names: missing.ogf: " +
                 SystemText(kFileNotFound) +
                 "\nquenlarch-names: gone.ogf: " + SystemText(kFileNotFound) + "\n");

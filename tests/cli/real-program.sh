@@ -55,7 +55,7 @@ for arguments in --help --version "other.ogf missing.ogf"; do
   # shellcheck disable=SC2086 # the arguments are split on purpose
   status=0 && "${program[@]}" $arguments >/dev/full 2>err || status=$?
   [ "$status" = 1 ] || fail "$arguments into a full disk ended with $status: $(cat err)"
-  head -n 1 err | grep -qx 'quenlarch-names: Stream write error' ||
+  head -n 1 err | grep -qx 'quenlarch-names: Stream write error: ..*' ||
     fail "$arguments into a full disk: $(cat err)"
 done
 [ "$(sed -n 2p err)" = "$(cat expected-missing)" ] || fail "the missing file after a failed output: $(cat err)"
@@ -63,7 +63,7 @@ done
 status=0 && "${program[@]}" --version >&- 2>err || status=$?
 case $status in
 0) ;;
-1) grep -qx 'quenlarch-names: Stream write error' err || fail "--version into a closed output: $(cat err)" ;;
+1) grep -qx 'quenlarch-names: Stream write error: ..*' err || fail "--version into a closed output: $(cat err)" ;;
 *) fail "--version into a closed output ended with $status: $(cat err)" ;;
 esac
 echo "full output: passed"

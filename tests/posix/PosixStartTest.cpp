@@ -17,14 +17,17 @@ bool IsNull(int fd) {
 }
 
 // A program started with standard streams closed gets /dev/null in their place, so that no file
-// or socket that it opens later takes their numbers; the streams that are open stay as they were.
+// or socket that it opens later takes their numbers, and learns which they were, as what it
+// writes there is lost; the streams that are open stay as they were.
 TEST(PosixStart, ClosedStandardStreamsGetDevNull) {
   const std::string error = ErrorInChild([] {
     struct stat out {};
     ::fstat(STDOUT_FILENO, &out);
     ::close(STDIN_FILENO);
     ::close(STDERR_FILENO);
-    PrepareProcess();
+    const ClosedStandardStreams closed = PrepareProcess();
+    if (closed != ClosedStandardStreams{true, false, true})
+      throw Exception("closed streams unsaid");
     struct stat outAfter {};
     ::fstat(STDOUT_FILENO, &outAfter);
     if (!IsNull(STDIN_FILENO) || !IsNull(STDERR_FILENO)) throw Exception("a stream stays closed");
