@@ -45,5 +45,5 @@ use_wine_prefix() {
   [ -f "$WINEPREFIX/system.reg" ] || echo "Creating the Wine prefix $WINEPREFIX"
   # Starts Wine's own background processes now, away from the output that tests are read through:
   # they would hold it open.
-  timeout 600 wine wineboot -i >/dev/null 2>&1
+  timeout 1800 wine wineboot -i >/dev/null 2>&1
 }
