@@ -67,6 +67,13 @@ void Append(RootedPath& path, std::wstring_view rest) {
   }
 }
 
+// Where the name that starts at the position ends.
+std::size_t Segment(std::wstring_view path, std::size_t start) {
+  std::size_t end = std::min(start, path.size());
+  while (end < path.size() && !IsSlash(path[end])) ++end;
+  return end;
+}
+
 // C:\..., \\server\share\... or either's extended-length form; none for any other path.
 std::optional<RootedPath> SplitAbsolute(std::wstring_view path) {
   RootedPath split;
@@ -80,11 +87,12 @@ std::optional<RootedPath> SplitAbsolute(std::wstring_view path) {
     split.onShare = true;
   }
   if (split.onShare) {
-    RootedPath share;
-    Append(share, path);
-    if (share.names.size() < 2) return std::nullopt;
-    split.root = L"\\\\" + share.names[0] + L"\\" + share.names[1];
-    split.names.assign(share.names.begin() + 2, share.names.end());
+    const std::size_t server = Segment(path, 0);
+    const std::size_t share = Segment(path, server + 1);
+    if (server == 0 || server >= path.size() || share == server + 1) return std::nullopt;
+    split.root = L"\\\\" + std::wstring(path.substr(0, share));
+    split.root[2 + server] = L'\\';
+    Append(split, path.substr(std::min(share + 1, path.size())));
     return split;
   }
   if (!HasDrive(path) || path.size() < 3 || !IsSlash(path[2])) return std::nullopt;
@@ -103,7 +111,8 @@ std::wstring DriveFolder(wchar_t drive, const CurrentFolders& current) {
 // The absolute path that a relative one stands for: on the current drive (\x), on a drive from
 // that drive's current folder (C:x), or from the current folder (x).
 std::optional<RootedPath> Absolute(std::wstring_view given, const CurrentFolders& current) {
-  if (std::optional<RootedPath> whole = SplitAbsolute(given)) return whole;
+  std::optional<RootedPath> whole = SplitAbsolute(given);
+  if (whole || (given.size() >= 2 && IsSlash(given[0]) && IsSlash(given[1]))) return whole;
   std::optional<RootedPath> base;
   if (HasDrive(given)) {
     base = SplitAbsolute(DriveFolder(given[0], current));

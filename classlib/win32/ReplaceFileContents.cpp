@@ -84,25 +84,46 @@ bool IsPlainFile(HANDLE file) {
          standard.NumberOfLinks == 1;
 }
 
+// The path that the system gives an open file or folder: where the handle leads.
+std::wstring FinalPath(HANDLE handle) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
+    if (length < path.size()) return path.substr(0, length);
+    path.resize(length);
+  }
+}
+
 // Deletes the leftover through a handle that nobody else may share, once it is seen to be a plain
-// file: a file that another program holds open, even one that lets others delete it, stays.
-void DeleteLeftover(const std::wstring& path) {
+// file under the name that the sweep found: a file that another program holds open, even one that
+// lets others delete it, stays, and so does the target of a link that the system followed.
+void DeleteLeftover(const std::wstring& path, const std::wstring& finalPath) {
   const UniqueHandle file =
       OwnFile(::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
                             FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (file && IsPlainFile(file.get())) MarkForDeletion(file.get(), true);
+  if (file && IsPlainFile(file.get()) && FinalPath(file.get()) == finalPath)
+    MarkForDeletion(file.get(), true);
 }
 
 // Deletes what saves that were killed before their rename left beside the target.
 void SweepLeftovers(const fs::path& target) {
   const SplitTarget split = Split(target);
   const std::wstring prefix = TemporaryPrefix(split);
+  const UniqueHandle folder =
+      OwnFile(::CreateFileW(split.folder.c_str(), FILE_READ_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  std::wstring finalFolder = folder ? FinalPath(folder.get()) : std::wstring();
+  if (finalFolder.empty()) return;
+  if (!finalFolder.ends_with(L'\\')) finalFolder += L'\\';
   WIN32_FIND_DATAW entry{};
   const HANDLE first = ::FindFirstFileW((split.folder + prefix + L"*.tmp").c_str(), &entry);
   if (first == INVALID_HANDLE_VALUE) return;
   const UniqueFind search(first);
   do {
-    if (IsTemporaryName(entry.cFileName, prefix)) DeleteLeftover(split.folder + entry.cFileName);
+    if (IsTemporaryName(entry.cFileName, prefix))
+      DeleteLeftover(split.folder + entry.cFileName, finalFolder + entry.cFileName);
   } while (::FindNextFileW(search.get(), &entry));
 }
 
