@@ -12,6 +12,7 @@
 #include "classlib/FileIO.h"
 #include "classlib/SysUtils.h"
 #include "classlib/win32/Handles.h"
+#include "classlib/win32/LongPath.h"
 #include "classlib/win32/Win32.h"
 #include "tests/TestFiles.h"
 
@@ -130,6 +131,21 @@ TEST_F(Win32ReplaceTest, ASaveSweepsTheLeftoversOfKilledSavesButNoFileInUseOrOfA
   expected.push_back(ListFile());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Entries(Dir()), expected);
+}
+
+// The list's path fits the old limit of MAX_PATH, but its temporary file's, longer, does not.
+TEST_F(Win32ReplaceTest, SavesWhereOnlyTheTemporaryFilesPathIsLongerThanTheOldLimit) {
+  const std::wstring extended = ExtendedLengthPath(Dir());
+  std::wstring folder = extended.substr(extended.find(L':') - 1);  // as a user gives it
+  while (folder.size() + 31 + std::size(L"\\Quenlarch.txt") <= MAX_PATH) {
+    folder += L"\\" + std::wstring(30, L'd');
+    ASSERT_TRUE(::CreateDirectoryW(ExtendedLengthPath(folder).c_str(), nullptr));
+  }
+  const fs::path list = folder + L"\\Quenlarch.txt";
+  ASSERT_LT(list.native().size(), std::size_t{MAX_PATH});
+  List({"deep"}).SaveToFile(list);
+  List({"deeper"}).SaveToFile(list);
+  EXPECT_EQ(ReadBytes(ExtendedLengthPath(list)), "deeper\r\n");
 }
 
 // Another program holds the list without letting it be deleted, but lets it be written: the
