@@ -72,20 +72,27 @@ wait "$app" || status=$?
 [ "$status" = 0 ] || fail "the program ended with status $status"
 echo "e2e-windows: the list file is right and the program closed cleanly"
 
-# Started with a file whose path is not ASCII, as Explorer's "Open with" starts it, the program
-# shows its window and writes that file's names without being asked.
+# run_with_file_argument FILE EXPECTED: started with the file, as Explorer's "Open with" starts
+# it, the program shows its window and writes that file's names without being asked.
 run_with_file_argument() {
-  local input="$dir/модель ✓.ogf"
-  cp "$dir/model.ogf" "$input"
+  local input=$1 expected=$2
   rm -f "$dir/Quenlarch.txt"
   (cd "$dir" && LC_ALL=C.UTF-8 exec wine Quenlarch.exe "Z:${input//\//\\}" 2>>"$dir/wine.log") &
   local started=$!
   at_exit "kill $started 2>/dev/null || true"
   wait_for 900 "window titled Quenlarch" has_window Quenlarch
   wait_for 300 "list file from the file argument" test -f "$dir/Quenlarch.txt"
-  cmp "$dir/expected.txt" "$dir/Quenlarch.txt" ||
-    fail "after the file argument the list file holds $(od -An -tx1 "$dir/Quenlarch.txt")"
+  cmp "$expected" "$dir/Quenlarch.txt" ||
+    fail "after $input the list file holds $(od -An -tx1 "$dir/Quenlarch.txt")"
   kill "$started"
-  echo "e2e-windows: the file argument's list file is right"
+  wait "$started" 2>/dev/null || true
+  echo "e2e-windows: the list file of $(basename "$input") is right"
 }
-run_with_file_argument
+# A path that is not ASCII.
+cp "$dir/model.ogf" "$dir/модель ✓.ogf"
+run_with_file_argument "$dir/модель ✓.ogf" "$dir/expected.txt"
+# A name with a trailing dot, beside its trimmed sibling: the one named is read.
+printf '\0alpha\0' >"$dir/td.ogf"
+printf '\0bravo\0' >"$dir/td.ogf."
+printf 'bravo\r\n' >"$dir/bravo.txt"
+run_with_file_argument "$dir/td.ogf." "$dir/bravo.txt"
