@@ -1,6 +1,5 @@
 #include "classlib/FolderListing.h"
 
-#include <memory>
 #include <string>
 #include <string_view>
 
