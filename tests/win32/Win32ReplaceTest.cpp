@@ -118,14 +118,17 @@ TEST_F(Win32ReplaceTest, ASaveSweepsTheLeftoversOfKilledSavesButNoFileInUseOrOfA
       Dir() / ".Quenlarch.txt.99-3.tmp"};  // in use by one that lets others delete it
   for (const auto& file : leftovers) WriteBytes(file, "partial");
   for (const auto& file : kept) WriteBytes(file, "partial");
-  const UniqueHandle inUse =
+  UniqueHandle inUse =
       OwnFile(::CreateFileW(kept[4].c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-  const UniqueHandle sharedForDeletion =
+  UniqueHandle sharedForDeletion =
       OwnFile(::CreateFileW(kept[5].c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(inUse && sharedForDeletion);
 
   List({"new"}).SaveToFile(ListFile());
+  // A file marked for deletion goes once its last handle closes.
+  inUse.reset();
+  sharedForDeletion.reset();
   EXPECT_EQ(ReadBytes(ListFile()), "new\r\n");
   std::vector<fs::path> expected = kept;
   expected.push_back(ListFile());
