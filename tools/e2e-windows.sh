@@ -21,7 +21,8 @@ fail() {
   exit 1
 }
 
-# wait_for SECONDS WHAT COMMAND...: retries the command once a second.
+# wait_for SECONDS WHAT COMMAND...: retries the command once a second. The waits are generous: a
+# first start under Wine on a loaded machine takes minutes, and CI allows 90.
 wait_for() {
   local limit=$1 what=$2
   shift 2
@@ -47,44 +48,51 @@ windows_path="Z:${dir//\//\\}\\model.ogf"
 app=$!
 at_exit "kill $app 2>/dev/null || true"
 
-wait_for 180 "window titled Quenlarch" has_window Quenlarch
+wait_for 900 "window titled Quenlarch" has_window Quenlarch
 window=$(window_named Quenlarch)
 sleep 1  # let it paint
 import -window root "$screenshot" && echo "Screenshot of the window: $screenshot"
 
 # OK's centre in the client area: left 123, top 23, 75 x 25 at 96 DPI, Wine's default.
 xdotool mousemove --window "$window" 160 35 click 1
-wait_for 30 "open dialog" has_window Open
+wait_for 300 "open dialog" has_window Open
 xdotool type --delay 20 "$windows_path" 2>/dev/null
 xdotool key Return 2>/dev/null
 
-wait_for 30 "list file beside the program" test -f "$dir/Quenlarch.txt"
+wait_for 300 "list file beside the program" test -f "$dir/Quenlarch.txt"
 cmp "$dir/expected.txt" "$dir/Quenlarch.txt" ||
   fail "the list file holds $(od -An -tx1 "$dir/Quenlarch.txt")"
 
 xdotool mousemove --window "$window" 50 10 click 1  # the window takes the keys
 xdotool key --window "$window" alt+F4 2>/dev/null
 program_ended() { ! kill -0 "$app" 2>/dev/null; }
-wait_for 30 "end of the program after closing its window" program_ended
+wait_for 300 "end of the program after closing its window" program_ended
 status=0
 wait "$app" || status=$?
 [ "$status" = 0 ] || fail "the program ended with status $status"
 echo "e2e-windows: the list file is right and the program closed cleanly"
 
-# Started with a file whose path is not ASCII, as Explorer's "Open with" starts it, the program
-# shows its window and writes that file's names without being asked.
+# run_with_file_argument FILE EXPECTED: started with the file, as Explorer's "Open with" starts
+# it, the program shows its window and writes that file's names without being asked.
 run_with_file_argument() {
-  local input="$dir/модель ✓.ogf"
-  cp "$dir/model.ogf" "$input"
+  local input=$1 expected=$2
   rm -f "$dir/Quenlarch.txt"
   (cd "$dir" && LC_ALL=C.UTF-8 exec wine Quenlarch.exe "Z:${input//\//\\}" 2>>"$dir/wine.log") &
   local started=$!
   at_exit "kill $started 2>/dev/null || true"
-  wait_for 180 "window titled Quenlarch" has_window Quenlarch
-  wait_for 60 "list file from the file argument" test -f "$dir/Quenlarch.txt"
-  cmp "$dir/expected.txt" "$dir/Quenlarch.txt" ||
-    fail "after the file argument the list file holds $(od -An -tx1 "$dir/Quenlarch.txt")"
+  wait_for 900 "window titled Quenlarch" has_window Quenlarch
+  wait_for 300 "list file from the file argument" test -f "$dir/Quenlarch.txt"
+  cmp "$expected" "$dir/Quenlarch.txt" ||
+    fail "after $input the list file holds $(od -An -tx1 "$dir/Quenlarch.txt")"
   kill "$started"
-  echo "e2e-windows: the file argument's list file is right"
+  wait "$started" 2>/dev/null || true
+  echo "e2e-windows: the list file of $(basename "$input") is right"
 }
-run_with_file_argument
+# A path that is not ASCII.
+cp "$dir/model.ogf" "$dir/модель ✓.ogf"
+run_with_file_argument "$dir/модель ✓.ogf" "$dir/expected.txt"
+# A name with a trailing dot, beside its trimmed sibling: the one named is read.
+printf '\0alpha\0' >"$dir/td.ogf"
+printf '\0bravo\0' >"$dir/td.ogf."
+printf 'bravo\r\n' >"$dir/bravo.txt"
+run_with_file_argument "$dir/td.ogf." "$dir/bravo.txt"

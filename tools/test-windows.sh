@@ -24,6 +24,9 @@ check_program() {
     { echo "$exe is not a $subsystem program" >&2; exit 1; }
   i686-w64-mingw32-objdump -f "$exe" | grep -q 'architecture: i386' ||
     { echo "$exe is not for i386" >&2; exit 1; }
+  # Its manifest lets it take paths of any length where the system allows them.
+  grep -q '<longPathAware [^>]*>true</longPathAware>' "$exe" ||
+    { echo "$exe does not declare longPathAware" >&2; exit 1; }
   local system_dlls=" kernel32.dll user32.dll gdi32.dll comctl32.dll comdlg32.dll msvcrt.dll advapi32.dll ole32.dll shell32.dll "
   while read -r dll; do
     [[ $system_dlls == *" $dll "* ]] || { echo "$exe imports $dll, not one of Windows' own" >&2; exit 1; }

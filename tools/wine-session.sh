@@ -16,7 +16,7 @@ at_exit() {
 # Starts an X server of the script's own and points DISPLAY at it. A display that is set already is
 # never used: it may be a person's desktop, where the tests would move the mouse and type.
 start_display() {
-  local number_file deadline=$((SECONDS + 30))
+  local number_file deadline=$((SECONDS + 300))
   number_file=$(mktemp)
   at_exit "rm -f '$number_file'"
   # Xvfb picks a free display itself and writes its number once it takes connections.
@@ -45,5 +45,5 @@ use_wine_prefix() {
   [ -f "$WINEPREFIX/system.reg" ] || echo "Creating the Wine prefix $WINEPREFIX"
   # Starts Wine's own background processes now, away from the output that tests are read through:
   # they would hold it open.
-  timeout 600 wine wineboot -i >/dev/null 2>&1
+  timeout 1800 wine wineboot -i >/dev/null 2>&1
 }

@@ -1,6 +1,6 @@
 // The console program's entry point: wide arguments, kept whole as paths and turned into UTF-8
 // text, and the standard handles written raw, with no newline translation: a file or a pipe
-// gets the UTF-8 bytes, and a console the characters they stand for.
+// gets the bytes as they are, and a console the characters they stand for.
 #include <algorithm>
 #include <vector>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-// Older consoles refuse a single write much larger than this.
+// A file or a pipe; a named pipe across the network takes at most 64 KiB in one write.
 constexpr std::size_t kMaxChunk = std::size_t{32} << 10;
 
 int LastError() {

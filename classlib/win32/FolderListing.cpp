@@ -1,33 +1,18 @@
 #include "classlib/FolderListing.h"
 
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "classlib/SysUtils.h"
+#include "classlib/win32/EntryKind.h"
+#include "classlib/win32/Handles.h"
+#include "classlib/win32/InputFile.h"
 #include "classlib/win32/LongPath.h"
 #include "classlib/win32/Win32.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct FindCloser {
-  void operator()(HANDLE search) const { ::FindClose(search); }
-};
-
-// A symbolic link or a junction carries a reparse point: its target is not entered, as it may
-// lead back up the tree. Wine lists a Unix symbolic link to a folder so.
-FolderEntry::Kind KindOf(DWORD attributes) {
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return FolderEntry::Kind::File;
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return FolderEntry::Kind::Other;
-  return FolderEntry::Kind::Folder;
-}
-
-bool IsFolder(const fs::path& path) {
-  const DWORD attributes = ::GetFileAttributesW(ExtendedLengthPath(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
 
 // Every entry of the folder, through the path's long form: "<folder>\*".
 std::wstring SearchPattern(const fs::path& folder) {
@@ -58,15 +43,15 @@ std::vector<FolderEntry> OpenFolder::Entries() const {
                                           FindExSearchNameMatch, nullptr, 0);
   if (first == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND && IsFolder(folder)) return {};  // an empty drive root
+    if (error == ERROR_FILE_NOT_FOUND && IsFolder(ExtendedLengthPath(folder)))
+      return {};  // an empty drive root
     throw fail(error);
   }
-  const std::unique_ptr<void, FindCloser> search(first);
+  const UniqueFind search(first);
   std::vector<FolderEntry> entries;
   do {
     const std::wstring_view name = found.cFileName;
-    if (name != L"." && name != L"..")
-      entries.push_back({std::wstring(name), KindOf(found.dwFileAttributes)});
+    if (name != L"." && name != L"..") entries.push_back({std::wstring(name), KindOf(found)});
   } while (::FindNextFileW(search.get(), &found));
   if (const DWORD error = ::GetLastError(); error != ERROR_NO_MORE_FILES) throw fail(error);
   return entries;

@@ -17,6 +17,12 @@ inline UniqueHandle OwnFile(HANDLE handle) {
   return UniqueHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
 }
 
+struct FindCloser {
+  void operator()(HANDLE search) const { ::FindClose(search); }
+};
+// A search of a folder's entries; null means none.
+using UniqueFind = std::unique_ptr<void, FindCloser>;
+
 struct GdiObjectDeleter {
   void operator()(HGDIOBJ object) const { ::DeleteObject(object); }
 };

@@ -10,12 +10,12 @@ namespace {
 // The system has no text of its own that says so: opening a folder as a file is "access denied".
 constexpr char kFolderReason[] = "Is a folder";
 
+}  // namespace
+
 bool IsFolder(const std::wstring& systemPath) {
   const DWORD attributes = ::GetFileAttributesW(systemPath.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
-
-}  // namespace
 
 UniqueHandle OpenInputFile(const std::filesystem::path& fileName) {
   const std::wstring systemPath = ExtendedLengthPath(fileName);

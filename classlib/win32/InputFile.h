@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "classlib/win32/Handles.h"
 
@@ -10,3 +11,6 @@
 // reason; a folder gives "Is a folder", and a device, a console or a pipe the system's "not
 // supported".
 UniqueHandle OpenInputFile(const std::filesystem::path& fileName);
+
+// Whether the system path (as ExtendedLengthPath makes it) names a folder.
+bool IsFolder(const std::wstring& systemPath);

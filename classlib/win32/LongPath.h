@@ -1,11 +1,25 @@
-// Paths in the forms that no length limit applies to.
+// Paths in the forms that no length limit applies to, with every name as the file system stores it.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
+// Where relative paths start: the process's current folder, and another drive's own current
+// folder (empty when the drive has none).
+struct CurrentFolders {
+  std::wstring process;
+  std::function<std::wstring(wchar_t drive)> ofDrive;
+};
+
 // The path made absolute in its extended-length form, \\?\C:\... or \\?\UNC\server\share\...,
-// which the system takes whole. A device path, or one that cannot be made absolute, stays as given.
+// which the system takes whole. Only "." and ".." and slashes are resolved: a name keeps its
+// trailing dots and spaces, and con.ogf in a folder is a file. A path that is a device name alone
+// (NUL, CON) becomes the device's path \\.\NUL; a \\?\ or \\.\ path, or one that cannot be made
+// absolute, stays as given.
+std::wstring ExtendedLengthPath(const std::filesystem::path& path, const CurrentFolders& current);
+
+// The same, from this process's current folders.
 std::wstring ExtendedLengthPath(const std::filesystem::path& path);
 
 // The same path as the kernel names it (\??\C:\...), the form that a rename by handle takes.

@@ -20,21 +20,35 @@ constexpr std::size_t kMaxChunk = 1u << 30;
 // An existing file is refused as creating it anew would refuse it: a folder, a file marked
 // read-only, hidden or system, or one that another program holds open.
 void CheckReplaceable(const fs::path& fileName) {
-  const DWORD attributes = ::GetFileAttributesW(fileName.c_str());
+  const std::wstring systemPath = ExtendedLengthPath(fileName);
+  const DWORD attributes = ::GetFileAttributesW(systemPath.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return;  // missing: created anew
   constexpr DWORD kRefused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY |
                              FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
   if ((attributes & kRefused) != 0)
     throw EFCreateError(fileName, SysErrorMessage(ERROR_ACCESS_DENIED));
-  const UniqueHandle probe = OwnFile(::CreateFileW(fileName.c_str(), GENERIC_WRITE, 0, nullptr,
+  const UniqueHandle probe = OwnFile(::CreateFileW(systemPath.c_str(), GENERIC_WRITE, 0, nullptr,
                                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!probe) throw EFCreateError(fileName, SysErrorMessage(::GetLastError()));
 }
 
+// The target's folder in its extended-length form, with the backslash that ends it, and its name
+// as it is stored.
+struct SplitTarget {
+  std::wstring folder;
+  std::wstring name;
+};
+
+SplitTarget Split(const fs::path& target) {
+  const std::wstring path = ExtendedLengthPath(target);
+  const std::size_t nameStart = path.rfind(L'\\') + 1;
+  return {path.substr(0, nameStart), path.substr(nameStart)};
+}
+
 // Temporary files are named ".<target's name>.<process>-<serial>.tmp": the leading dot hides
 // them where names do, and the pattern is this code's own, so that a later save may sweep them.
-std::wstring TemporaryPrefix(const fs::path& target) {
-  return L"." + target.filename().native() + L".";
+std::wstring TemporaryPrefix(const SplitTarget& target) {
+  return L"." + target.name + L".";
 }
 
 bool IsTemporaryName(std::wstring_view name, std::wstring_view prefix) {
@@ -50,30 +64,78 @@ bool IsTemporaryName(std::wstring_view name, std::wstring_view prefix) {
          digits(name.substr(dash + 1));
 }
 
-struct FindCloser {
-  void operator()(HANDLE search) const { ::FindClose(search); }
-};
-
-// Deletes what saves that were killed before their rename left beside the target. A file that its
-// save still holds open cannot be deleted, and stays.
-void SweepLeftovers(const fs::path& target) {
-  const std::wstring prefix = TemporaryPrefix(target);
-  const fs::path folder = target.parent_path();
-  WIN32_FIND_DATAW entry{};
-  const HANDLE first = ::FindFirstFileW((folder / (prefix + L"*.tmp")).c_str(), &entry);
-  if (first == INVALID_HANDLE_VALUE) return;
-  const std::unique_ptr<void, FindCloser> search(first);
-  do {
-    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-        IsTemporaryName(entry.cFileName, prefix))
-      ::DeleteFileW((folder / entry.cFileName).c_str());
-  } while (::FindNextFileW(search.get(), &entry));
-}
-
 bool MarkForDeletion(HANDLE file, bool deleted) noexcept {
   FILE_DISPOSITION_INFO disposition{deleted};
   return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
                                       sizeof disposition) != FALSE;
+}
+
+// Whether the open file is a plain file of one name: not a link, whose target is elsewhere, nor
+// a folder, nor a file that another name reaches too.
+bool IsPlainFile(HANDLE file) {
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  FILE_STANDARD_INFO standard{};
+  if (::GetFileType(file) != FILE_TYPE_DISK ||
+      !::GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag) ||
+      !::GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard))
+    return false;
+  constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+  return (tag.FileAttributes & kNotPlain) == 0 && tag.ReparseTag == 0 && !standard.Directory &&
+         standard.NumberOfLinks == 1;
+}
+
+// The path that the system gives an open file or folder: where the handle leads.
+std::wstring FinalPath(HANDLE handle) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
+    if (length < path.size()) return path.substr(0, length);
+    path.resize(length);
+  }
+}
+
+// Deletes the leftover through a handle that nobody else may share, once it is seen to be a plain
+// file under the name that the sweep found: a file that another program holds open, even one that
+// lets others delete it, stays, and so does the target of a link that the system followed.
+void DeleteLeftover(const std::wstring& path, const std::wstring& finalPath) {
+  const UniqueHandle file =
+      OwnFile(::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (file && IsPlainFile(file.get()) && FinalPath(file.get()) == finalPath)
+    MarkForDeletion(file.get(), true);
+}
+
+// Deletes what saves that were killed before their rename left beside the target.
+void SweepLeftovers(const fs::path& target) {
+  const SplitTarget split = Split(target);
+  const std::wstring prefix = TemporaryPrefix(split);
+  const UniqueHandle folder =
+      OwnFile(::CreateFileW(split.folder.c_str(), FILE_READ_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  std::wstring finalFolder = folder ? FinalPath(folder.get()) : std::wstring();
+  if (finalFolder.empty()) return;
+  if (!finalFolder.ends_with(L'\\')) finalFolder += L'\\';
+  WIN32_FIND_DATAW entry{};
+  const HANDLE first = ::FindFirstFileW((split.folder + prefix + L"*.tmp").c_str(), &entry);
+  if (first == INVALID_HANDLE_VALUE) return;
+  const UniqueFind search(first);
+  do {
+    if (IsTemporaryName(entry.cFileName, prefix))
+      DeleteLeftover(split.folder + entry.cFileName, finalFolder + entry.cFileName);
+  } while (::FindNextFileW(search.get(), &entry));
+}
+
+// Shows the file again, before it takes the target's name. The times stay as the system keeps them.
+bool Unhide(HANDLE file) noexcept {
+  FILE_BASIC_INFO basic{};
+  if (!::GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)) return false;
+  basic.CreationTime.QuadPart = basic.LastAccessTime.QuadPart = 0;
+  basic.LastWriteTime.QuadPart = basic.ChangeTime.QuadPart = 0;
+  basic.FileAttributes &= ~FILE_ATTRIBUTE_HIDDEN;
+  if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  return ::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) != FALSE;
 }
 
 // Renames the open file over the target, which it replaces.
@@ -97,12 +159,15 @@ class TemporaryFile {
  public:
   explicit TemporaryFile(const fs::path& target) : target_(target) {
     static unsigned serial = 0;
-    const std::wstring prefix = TemporaryPrefix(target);
+    const SplitTarget split = Split(target);
+    const std::wstring prefix = TemporaryPrefix(split);
     for (int attempt = 0; !file_ && attempt < 100; ++attempt) {
-      path_ = target.parent_path() / (prefix + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                                      std::to_wstring(++serial) + L".tmp");
-      file_ = OwnFile(::CreateFileW(path_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr));
+      path_ = split.folder + prefix + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+              std::to_wstring(++serial) + L".tmp";
+      // Hidden until Commit() shows it under the target's name.
+      file_ = OwnFile(::CreateFileW(path_.c_str(), GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, 0,
+                                    nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_WRITE_THROUGH, nullptr));
       if (!file_ && ::GetLastError() != ERROR_FILE_EXISTS) break;
     }
     if (!file_) Fail(::GetLastError());
@@ -126,7 +191,9 @@ class TemporaryFile {
   }
 
   void Commit() {
-    if (!MarkForDeletion(file_.get(), false) || !RenameOver(file_.get(), target_)) DeleteAndFail();
+    if (!Unhide(file_.get()) || !MarkForDeletion(file_.get(), false) ||
+        !RenameOver(file_.get(), target_))
+      DeleteAndFail();
     file_.reset();
   }
 
@@ -149,7 +216,7 @@ class TemporaryFile {
   }
 
   fs::path target_;
-  fs::path path_;
+  std::wstring path_;  // extended-length
   UniqueHandle file_;  // closed once renamed
 };
 

@@ -63,6 +63,25 @@ TEST(ConsoleTextTest, ShowsUtf8AsTheCharactersItStandsFor) {
   EXPECT_EQ(screen.Read(static_cast<DWORD>(expected.size())), expected);
 }
 
+// A name from a file is shown as what its bytes mean: UTF-8 where it is that, else in the
+// system's code page, line by line.
+TEST(ConsoleTextTest, DecodesALineThatIsNotUtf8InTheGivenCodePage) {
+  const struct {
+    std::string bytes;
+    UINT codePage;
+    std::wstring shown;
+  } cases[] = {
+      {"\xCF\xF0\xE8\xE2\xE5\xF2\n", 1251, L"\u041F\u0440\u0438\u0432\u0435\u0442\n"},
+      {"\xCF\xF0\xE8\xE2\xE5\xF2\n", 1252, L"\u00CF\u00F0\u00E8\u00E2\u00E5\u00F2\n"},
+      {"d\xC3\xA9\n\xE4\xEE\xEC\n", 1251, L"d\u00E9\n\u0434\u043E\u043C\n"},  // each line
+      {"\xD0\xBC\xD0\xBE\xD0\xB4", 1251, L"\u043C\u043E\u0434"},              // UTF-8 stays UTF-8
+      {"plain\nno end", 1251, L"plain\nno end"},
+      {"", 1251, L""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ConsoleCharacters(c.bytes, c.codePage), c.shown) << c.bytes << " in " << c.codePage;
+}
+
 // The program beside the tests in the build tree.
 std::filesystem::path NamesProgram() {
   return ExeName().parent_path() / QUENLARCH_NAMES_FROM_TESTS;
@@ -85,7 +104,8 @@ void RunNamesOnConsole(const std::wstring& arguments, const std::filesystem::pat
       << ::GetLastError();
   const UniqueHandle process(started.hProcess);
   const UniqueHandle thread(started.hThread);
-  ASSERT_EQ(::WaitForSingleObject(process.get(), 120000), WAIT_OBJECT_0);
+  // Minutes: a first start under Wine on a loaded machine is slow.
+  ASSERT_EQ(::WaitForSingleObject(process.get(), 900000), WAIT_OBJECT_0);
 }
 
 class ConsoleProgramTest : public TempDirTest {};

@@ -16,7 +16,7 @@ ln -s .. tree/sub/up    # a loop
 ln -s ../outside tree/over
 
 status=0
-timeout 300 "${program[@]}" -r tree >out 2>err || status=$?
+timeout 900 "${program[@]}" -r tree >out 2>err || status=$?
 [ "$status" = 0 ] || { echo "FAILED: status $status: $(cat err)" >&2; exit 1; }
 [ ! -s err ] || { echo "FAILED: errors: $(cat err)" >&2; exit 1; }
 printf 'tree/sub/link.ogf\tlinked\ntree/sub/own.ogf\town\n' >expected

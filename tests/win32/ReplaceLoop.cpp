@@ -1,4 +1,5 @@
-// Saves a list of many names over the given file again and again, until it is killed.
+// Saves a list of many names over the given file again and again, until it is killed; with
+// --once first, saves a short list once.
 #include <string>
 
 #include "classlib/FileIO.h"
@@ -7,6 +8,10 @@
 
 int main() {
   const auto arguments = CommandLineArguments(::GetCommandLineW());
+  if (arguments.size() == 2 && arguments[0] == L"--once") {
+    ReplaceFileContents(arguments[1], "saved\r\n");
+    return 0;
+  }
   if (arguments.size() != 1) return 2;
   const std::string names(std::size_t{16} << 20, 'n');
   for (;;) ReplaceFileContents(arguments[0], names);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "classlib/SysUtils.h"
+#include "classlib/win32/LongPath.h"
 #include "classlib/win32/Win32.h"
 #include "names/ListFile.h"
 
@@ -32,6 +33,53 @@ TEST(ListFilePath, JoinsTheProgramDirectoryAsText) {
       {L"C:x.exe", L"C:\\Quenlarch.txt"},
   };
   for (const auto& c : cases) EXPECT_EQ(ListFilePath(c.exe).native(), c.list) << c.exe;
+}
+
+TEST(ExtendedLengthPath, ResolvesOnlyDotsAndSlashesAndKeepsEveryNameAsGiven) {
+  const CurrentFolders current{L"C:\\work\\sub", [](wchar_t drive) {
+                                 return drive == L'D' ? std::wstring(L"D:\\data") : std::wstring();
+                               }};
+  const struct {
+    const wchar_t* path;
+    const wchar_t* extended;
+  } cases[] = {
+      {L"x.ogf", L"\\\\?\\C:\\work\\sub\\x.ogf"},
+      {L"a/./b//c.ogf", L"\\\\?\\C:\\work\\sub\\a\\b\\c.ogf"},
+      {L"..\\x.ogf", L"\\\\?\\C:\\work\\x.ogf"},
+      {L"..\\..\\..\\x.ogf", L"\\\\?\\C:\\x.ogf"},  // never above the root
+      {L"\\x.ogf", L"\\\\?\\C:\\x.ogf"},
+      {L"C:/a/../b", L"\\\\?\\C:\\b"},
+      {L"C:\\", L"\\\\?\\C:\\"},
+      {L"c:x.ogf", L"\\\\?\\C:\\work\\sub\\x.ogf"},  // the process's own drive
+      {L"D:x.ogf", L"\\\\?\\D:\\data\\x.ogf"},
+      {L"D:", L"\\\\?\\D:\\data"},
+      {L"E:x.ogf", L"\\\\?\\E:\\x.ogf"},  // a drive with no current folder: its root
+      {L"\\\\server\\share\\dir\\x.ogf", L"\\\\?\\UNC\\server\\share\\dir\\x.ogf"},
+      {L"//server/share/../x.ogf", L"\\\\?\\UNC\\server\\share\\x.ogf"},
+      {L"\\\\?\\C:\\a\\..\\b.", L"\\\\?\\C:\\a\\..\\b."},
+      {L"td.ogf.", L"\\\\?\\C:\\work\\sub\\td.ogf."},
+      {L"dotdir.\\spdir \\y.ogf ", L"\\\\?\\C:\\work\\sub\\dotdir.\\spdir \\y.ogf "},
+      {L"...\\x", L"\\\\?\\C:\\work\\sub\\...\\x"},
+      {L"con.ogf", L"\\\\?\\C:\\work\\sub\\con.ogf"},
+      {L"dir\\NUL.OGF", L"\\\\?\\C:\\work\\sub\\dir\\NUL.OGF"},
+      {L"dir\\aux", L"\\\\?\\C:\\work\\sub\\dir\\aux"},
+      {L"NUL", L"\\\\.\\NUL"},
+      {L"con:", L"\\\\.\\con"},
+      {L"\\\\.\\pipe\\p", L"\\\\.\\pipe\\p"},
+      {L"\\\\server", L"\\\\server"},  // no share: not a path that can be made absolute
+      {L"", L""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ExtendedLengthPath(c.path, current), c.extended) << PathText(c.path);
+  const CurrentFolders onShare{L"\\\\server\\share\\dir", {}};
+  EXPECT_EQ(ExtendedLengthPath(L"\\x.ogf", onShare), L"\\\\?\\UNC\\server\\share\\x.ogf");
+  EXPECT_EQ(ExtendedLengthPath(L"x.ogf", onShare), L"\\\\?\\UNC\\server\\share\\dir\\x.ogf");
+}
+
+TEST(ExtendedLengthPath, StartsFromTheProcesssCurrentFolder) {
+  const std::wstring folder = std::filesystem::current_path().native();
+  const std::wstring expected = L"\\\\?\\" + folder + (folder.ends_with(L'\\') ? L"" : L"\\");
+  EXPECT_EQ(ExtendedLengthPath(L"td.ogf."), expected + L"td.ogf.");
 }
 
 TEST(ExeName, IsTheRunningProgramsFullPath) {

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The real quenlarch-names reads every file by the name that the file system stores: a name that
+# ends in a dot or a space is not its trimmed sibling, and con.ogf or NUL.OGF in a folder is a file
+# (under Wine, all made by Linux). Usage: exact-names.sh [emulator...] program
+set -euo pipefail
+program=("$@")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+# run EXPECTED ARGUMENTS...: the program ends with status 0, no errors, and prints EXPECTED.
+run() {
+  local expected=$1 status=0
+  shift
+  timeout 900 "${program[@]}" "$@" >out 2>err || status=$?
+  [ "$status" = 0 ] || fail "$*: status $status: $(cat err)"
+  [ ! -s err ] || fail "$*: errors: $(cat err)"
+  # In any order: the order of the walk is not what is tested here.
+  printf '%s' "$expected" | sort | cmp - <(tr '\\' / <out | sort) || fail "$*: output: $(cat out)"
+}
+
+printf '\0alpha\0' >td.ogf
+printf '\0bravo\0' >td.ogf.
+run $'bravo\n' td.ogf.
+run $'alpha\n' td.ogf
+
+mkdir -p tree/dotdir. tree/dotdir 'tree/spdir '
+printf '\0x\0' >tree/dotdir./x.ogf
+printf '\0z\0' >tree/dotdir/z.ogf
+printf '\0y\0' >'tree/spdir /y.ogf'
+printf '\0con\0' >tree/con.ogf
+printf '\0aux\0' >tree/aux.ogf
+printf '\0NUL\0' >tree/NUL.OGF
+run $'tree/NUL.OGF\tNUL\ntree/aux.ogf\taux\ntree/con.ogf\tcon\ntree/dotdir/z.ogf\tz\ntree/dotdir./x.ogf\tx\ntree/spdir /y.ogf\ty\n' -r tree
+echo "exact names: passed"

@@ -1,0 +1,35 @@
+// What the walk enters: folders, also those with a reparse point of a kind that is no link, but
+// never a link or a junction, nor an entry whose reparse point cannot be told.
+#include <gtest/gtest.h>
+
+#include "classlib/win32/EntryKind.h"
+
+namespace {
+
+TEST(EntryKind, EntersFoldersButNoNameForAnotherPlace) {
+  constexpr DWORD kFolder = FILE_ATTRIBUTE_DIRECTORY;
+  constexpr DWORD kReparseFolder = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+  using Kind = FolderEntry::Kind;
+  const struct {
+    DWORD attributes;
+    DWORD tag;
+    Kind kind;
+  } cases[] = {
+      {FILE_ATTRIBUTE_NORMAL, 0, Kind::File},
+      {FILE_ATTRIBUTE_REPARSE_POINT, IO_REPARSE_TAG_SYMLINK, Kind::File},  // read, as a file
+      {kFolder, 0, Kind::Folder},
+      {kReparseFolder, IO_REPARSE_TAG_SYMLINK, Kind::Other},
+      {kReparseFolder, IO_REPARSE_TAG_MOUNT_POINT, Kind::Other},  // a junction
+      {kReparseFolder, 0, Kind::Other},  // as Wine lists a link to a folder
+      {kReparseFolder, static_cast<DWORD>(IO_REPARSE_TAG_CLOUD_6), Kind::Folder},
+      {kReparseFolder, static_cast<DWORD>(IO_REPARSE_TAG_DEDUP), Kind::Folder},
+  };
+  for (const auto& c : cases) {
+    WIN32_FIND_DATAW entry{};
+    entry.dwFileAttributes = c.attributes;
+    entry.dwReserved0 = c.tag;
+    EXPECT_EQ(KindOf(entry), c.kind) << std::hex << c.attributes << " " << c.tag;
+  }
+}
+
+}  // namespace
