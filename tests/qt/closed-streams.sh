@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Both programs started with standard streams closed. The window, with a file, on an X server of
 # its own: Qt writes a warning to standard error, which must not reach the X connection. And
-# quenlarch-names with standard output closed: the input file must not take its place.
+# quenlarch-names with standard output closed: the input file must not take its place, and the
+# lost output is reported.
 # Usage: closed-streams.sh window-program names-program
 set -euo pipefail
 window=$1 names=$2
@@ -42,8 +43,10 @@ wait_for 300 test -s Quenlarch.txt || fail "the window wrote no list with standa
 cmp -s Quenlarch.txt expected || fail "list: $(od -An -c Quenlarch.txt)"
 echo "the window with standard error closed: passed"
 
+# The names go nowhere: that is a failed output, said once, and the input stays as it was.
 status=0
 "$names" in1.ogf >&- 2>err || status=$?
-[ "$status" = 0 ] && [ ! -s err ] ||
+[ "$status" = 1 ] && [ "$(cat err)" = "quenlarch-names: Stream write error: Bad file descriptor" ] ||
   fail "quenlarch-names with standard output closed ended with $status: $(cat err)"
+printf '\0abc\0def\0' | cmp -s - in1.ogf || fail "the input file was written to"
 echo "quenlarch-names with standard output closed: passed"
