@@ -1,3 +1,5 @@
+#include "classlib/Forms.h"
+
 #include <atomic>
 #include <exception>
 #include <new>
@@ -5,7 +7,6 @@
 #include <utility>
 
 #include "classlib/Dialogs.h"
-#include "classlib/Forms.h"
 
 void TApplication::Initialize() {
   if (initialized_) return;
