@@ -202,10 +202,11 @@ class TemporaryFile {
     throw EFCreateError(target_, SysErrorMessage(static_cast<int>(error)));
   }
 
+  // Through the handle only: a file whose mark did not hold stays, and the next save's sweep
+  // removes it once it has opened and checked it.
   void Delete() noexcept {
     MarkForDeletion(file_.get(), true);
     file_.reset();
-    ::DeleteFileW(path_.c_str());  // in case the mark did not hold
   }
 
   // Raises the create error for the failure that just happened, once the file is gone.

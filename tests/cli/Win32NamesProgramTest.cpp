@@ -12,6 +12,7 @@
 #include "classlib/win32/Handles.h"
 #include "classlib/win32/WideText.h"
 #include "tests/TestFiles.h"
+#include "tests/win32/OwnedProcess.h"
 
 namespace {
 
@@ -102,10 +103,9 @@ void RunNamesOnConsole(const std::wstring& arguments, const std::filesystem::pat
   ASSERT_TRUE(::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
                                nullptr, folder.c_str(), &startup, &started))
       << ::GetLastError();
-  const UniqueHandle process(started.hProcess);
-  const UniqueHandle thread(started.hThread);
+  const OwnedProcess process(started);
   // Minutes: a first start under Wine on a loaded machine is slow.
-  ASSERT_EQ(::WaitForSingleObject(process.get(), 900000), WAIT_OBJECT_0);
+  ASSERT_EQ(::WaitForSingleObject(process.Handle(), 900000), WAIT_OBJECT_0);
 }
 
 class ConsoleProgramTest : public TempDirTest {};

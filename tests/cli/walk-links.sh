@@ -4,9 +4,8 @@
 # leads back up the tree. Usage: walk-links.sh [emulator...] program
 set -euo pipefail
 program=("$@")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+# shellcheck source=SCRIPTDIR/common.sh
+source "$(dirname "$0")/common.sh"
 
 mkdir -p tree/sub outside
 printf '\0own\0' >tree/sub/own.ogf

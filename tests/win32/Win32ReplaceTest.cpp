@@ -15,6 +15,7 @@
 #include "classlib/win32/LongPath.h"
 #include "classlib/win32/Win32.h"
 #include "tests/TestFiles.h"
+#include "tests/win32/OwnedProcess.h"
 
 namespace {
 
@@ -28,12 +29,7 @@ fs::path ReplaceLoopProgram() {
   return ExeName().parent_path() / "replace_loop.exe";
 }
 
-struct Process {
-  UniqueHandle process;
-  UniqueHandle thread;
-};
-
-Process Start(const fs::path& program, const fs::path& argument) {
+OwnedProcess Start(const fs::path& program, const fs::path& argument) {
   std::wstring commandLine = L"\"" + program.native() + L"\" \"" + argument.native() + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -43,7 +39,7 @@ Process Start(const fs::path& program, const fs::path& argument) {
     ADD_FAILURE() << "cannot start " << program << ": " << ::GetLastError();
     return {};
   }
-  return {UniqueHandle(started.hProcess), UniqueHandle(started.hThread)};
+  return OwnedProcess(started);
 }
 
 class Win32ReplaceTest : public TempDirTest {
@@ -82,16 +78,15 @@ TEST_F(Win32ReplaceTest, ASaverKilledWhileWritingLeavesNothingBehind) {
   const std::string newList(std::size_t{16} << 20, 'n');
   for (int kill = 0; kill < 3; ++kill) {
     SCOPED_TRACE(kill);
-    const Process saver = Start(ReplaceLoopProgram(), ListFile());
-    ASSERT_TRUE(saver.process);
+    OwnedProcess saver = Start(ReplaceLoopProgram(), ListFile());
+    ASSERT_TRUE(saver);
     bool writing = false;
     int shown = 0;
-    while (!writing && ::WaitForSingleObject(saver.process.get(), 0) == WAIT_TIMEOUT)
+    while (!writing && ::WaitForSingleObject(saver.Handle(), 0) == WAIT_TIMEOUT)
       writing = SaverIsWriting(shown);
     ASSERT_TRUE(writing) << "the saver ended by itself";
     EXPECT_EQ(shown, 0) << "the temporary file is not hidden";
-    ::TerminateProcess(saver.process.get(), 1);
-    ::WaitForSingleObject(saver.process.get(), INFINITE);
+    saver.Kill();
     EXPECT_TRUE(OnlyTheListFileIsLeft()) << Entries(Dir()).size() << " entries";
     const std::string list = ReadBytes(ListFile());
     EXPECT_TRUE(list == kOldList || list == newList) << list.size() << " bytes";
