@@ -71,7 +71,8 @@ void NamesPrinter::PrintArguments(std::span<const CommandLineArgument> arguments
 
 void NamesPrinter::PrintFiles(std::span<const fs::path> files, const ShownPath& shownPath) {
   if (files.empty()) return;
-  CollectTrailingNamesOfFiles(files, [&](std::size_t index, FileNames& result) {
+  const std::vector<FileToRead> toRead(files.begin(), files.end());
+  CollectTrailingNamesOfFiles(toRead, [&](std::size_t index, FileNames& result) {
     PrintResult(shownPath(index), files[index], result);
   });
 }

@@ -17,7 +17,7 @@ void CollectTrailingNames(const std::filesystem::path& inputPath, TStringList& n
   try {
     ScanTrailingNames(content.Bytes(), names);
   } catch (const std::bad_alloc&) {
-    throw EFOpenError(inputPath, SysErrorMessage(OutOfMemoryErrorCode()));
+    throw OutOfMemoryError(inputPath);
   }
 }
 
@@ -31,6 +31,8 @@ class NamesOfFiles : public FromEndConsumer {
   bool Take(std::size_t index, std::span<const char> bytes, bool atStart) override {
     return reading_.try_emplace(index).first->second.scanner.Take(bytes, atStart);
   }
+
+  void Restart(std::size_t index) override { reading_.erase(index); }
 
   void Ended(std::size_t index, const EFOpenError* error) override {
     const auto node = reading_.extract(index);
@@ -56,8 +58,7 @@ class NamesOfFiles : public FromEndConsumer {
 
 }  // namespace
 
-void CollectTrailingNamesOfFiles(std::span<const std::filesystem::path> files,
-                                 const FileNamesReport& report) {
+void CollectTrailingNamesOfFiles(std::span<const FileToRead> files, const FileNamesReport& report) {
   NamesOfFiles names(report);
   ReadFilesFromEnd(files, names);
 }

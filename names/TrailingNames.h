@@ -8,6 +8,7 @@
 #include <span>
 
 #include "classlib/Classes.h"
+#include "classlib/ReadFromEnd.h"
 #include "classlib/SysUtils.h"
 
 // Walks the content backwards from its end and appends every name that a zero byte precedes,
@@ -28,5 +29,4 @@ using FileNamesReport = std::function<void(std::size_t index, FileNames& result)
 
 // For quenlarch-names: collects the names of each file and hands them, or the file's error, to
 // report, one file after another in the order given.
-void CollectTrailingNamesOfFiles(std::span<const std::filesystem::path> files,
-                                 const FileNamesReport& report);
+void CollectTrailingNamesOfFiles(std::span<const FileToRead> files, const FileNamesReport& report);

@@ -24,10 +24,11 @@ TEST_F(PosixReadTest, WhatIsNotARegularFileIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const struct {
     fs::path input;
-    int reason;
+    std::string reason;
   } cases[] = {
-      {fifo, ENOTSUP},          {"/dev/zero", ENOTSUP}, {"/dev/null", ENOTSUP},
-      {BoundSocket(), ENOTSUP}, {Dir(), EISDIR},
+      {fifo, kNotRegularFile},        {"/dev/zero", kNotRegularFile},
+      {"/dev/null", kNotRegularFile}, {BoundSocket(), kNotRegularFile},
+      {Dir(), ReasonOf(EISDIR)},
   };
   for (const auto& c : cases) {
     const std::string error = ErrorInChild(
@@ -36,7 +37,7 @@ TEST_F(PosixReadTest, WhatIsNotARegularFileIsRefusedAtOnce) {
           CollectTrailingNames(c.input, names);
         },
         1);
-    EXPECT_EQ(FileErrorReason(error, "open", c.input), ReasonOf(c.reason)) << c.input;
+    EXPECT_EQ(FileErrorReason(error, "open", c.input), c.reason) << c.input;
   }
 }
 
@@ -56,7 +57,7 @@ TEST_F(PosixReadTest, AFifosWaitingWriterIsLeftWaiting) {
     TStringList names;
     CollectTrailingNames(fifo, names);
   });
-  EXPECT_EQ(FileErrorReason(error, "open", fifo), ReasonOf(ENOTSUP));
+  EXPECT_EQ(FileErrorReason(error, "open", fifo), kNotRegularFile);
   ::usleep(300'000);
   int status = 0;
   if (::waitpid(writer, &status, WNOHANG) != 0) {
