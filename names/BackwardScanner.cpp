@@ -50,7 +50,8 @@ void BackwardScanner::Hold(std::span<const char> head) {
   const std::size_t needed = heldReversed_.size() + head.size();
   if (needed > heldReversed_.capacity()) {
     const std::size_t capacity = std::max(needed, 2 * heldReversed_.capacity());
-    CheckMemoryFor(capacity);
+    // The old bytes and the new block are held at once while the bytes move.
+    CheckMemoryFor(heldReversed_.capacity() + capacity);
     heldReversed_.reserve(capacity);
   }
   heldReversed_.append(head.rbegin(), head.rend());

@@ -73,26 +73,25 @@ TEST_F(PosixMemoryTest, WithLittleHeadroomEveryLargeStepIsChecked) {
   }
 }
 
-// With ample headroom, a small file is read without a look at the memory: once the kernel's files
-// say that nothing is left, small files are still read, until the next look.
-TEST_F(PosixMemoryTest, WithAmpleHeadroomSmallFilesCostNoLook) {
-  const fs::path input = Dir() / "small.ogf";
-  WriteBytes(input, kTwoNames);
-  const MemorySources sources = Headroom(1024 * kMiB);
+// What an earlier look found never lets a large step through: once the kernel's files say that
+// nothing is left, small files are still read, but a large one fails cleanly.
+TEST_F(PosixMemoryTest, ALargeStepHeedsWhatTheKernelSaysNow) {
+  const fs::path small = Dir() / "small.ogf";
+  WriteBytes(small, kTwoNames);
+  const fs::path large = Dir() / "large.ogf";
+  WriteBytes(large, std::string(64 * kMiB, 'x'));
+  const MemorySources sources = Headroom(4096 * kMiB);
   const std::string error = ErrorInChild([&] {
     SetMemorySources(sources);
-    const auto collect = [&] {
-      TStringList names;
-      CollectTrailingNames(input, names);
-      if (Strings(names) != std::vector<std::string>{"def", "abc"}) throw Exception("wrong names");
-    };
-    collect();
+    TStringList names;
+    CollectTrailingNames(small, names);
     WriteBytes(sources.cgroupRoot / "job" / "memory.max", "0\n");
-    for (int i = 0; i < 1000; ++i) collect();
-    SetMemorySources(sources);
-    collect();
+    CollectTrailingNames(small, names);
+    if (Strings(names) != std::vector<std::string>{"def", "abc", "def", "abc"})
+      throw Exception("a small file was not read");
+    CollectTrailingNames(large, names);
   });
-  EXPECT_EQ(FileErrorReason(error, "open", input), ReasonOf(ENOMEM));
+  EXPECT_EQ(FileErrorReason(error, "open", large), ReasonOf(ENOMEM));
 }
 
 // The files that tell the memory left, laid out as the kernel lays them out, in a folder of the
