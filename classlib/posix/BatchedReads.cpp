@@ -128,6 +128,7 @@ class Batch {
   }
 
   static void TakeStatus(BatchFile& file, int result) {
+    if (result == -ENAMETOOLONG) return file.LeaveToPlainCalls();  // they open it folder by folder
     if (result < 0) return file.Fail(-result);
     if (S_ISFIFO(file.status.stx_mode)) return file.LeaveToPlainCalls();
     if (const auto refusal = RefusalOf(file.status.stx_mode, false))
@@ -136,7 +137,8 @@ class Batch {
 
   static void TakeOpened(BatchFile& file, int result) {
     // Out of descriptors: plain calls try again once the batch has closed its own.
-    if (result == -EMFILE || result == -ENFILE) return file.LeaveToPlainCalls();
+    if (result == -EMFILE || result == -ENFILE || result == -ENAMETOOLONG)
+      return file.LeaveToPlainCalls();
     if (result < 0) return file.Fail(-result);
     file.descriptor = FileDescriptor(result);
   }

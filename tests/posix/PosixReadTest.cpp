@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 
+#include <climits>
+
 #include "classlib/FileIO.h"
 #include "classlib/posix/FileDescriptor.h"
 #include "names/TrailingNames.h"
 #include "tests/TestFiles.h"
+#include "tests/posix/BatchedReading.h"
 #include "tests/posix/PosixTests.h"
 #include "tests/posix/SocketFolderTest.h"
 
@@ -83,6 +86,38 @@ TEST_F(PosixReadTest, ALargeFileIsReadWhole) {
   TStringList names;
   CollectTrailingNames(input, names);
   EXPECT_EQ(Strings(names), (std::vector<std::string>{"def", "abc"}));
+}
+
+// A path longer than the system's calls take is opened folder by folder, by both paths.
+TEST_F(PosixReadTest, AFilePastPathMaxIsRead) {
+  fs::path deep = Dir();
+  std::vector<FileDescriptor> folders;
+  folders.emplace_back(::open(Dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const std::string part(200, 'd');
+  while (deep.native().size() < PATH_MAX + 100) {
+    ASSERT_EQ(::mkdirat(folders.back().Get(), part.c_str(), 0700), 0);
+    folders.emplace_back(
+        ::openat(folders.back().Get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    deep /= part;
+  }
+  const FileDescriptor out(
+      ::openat(folders.back().Get(), "deep.ogf", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  ASSERT_EQ(WriteAll(out.Get(), kTwoNames), 0);
+  // Removed here, folder by folder, as the paths are too long for the test's own cleanup.
+  struct Cleanup {
+    std::vector<FileDescriptor>& folders;
+    const std::string& part;
+    ~Cleanup() {
+      ::unlinkat(folders.back().Get(), "deep.ogf", 0);
+      for (std::size_t i = folders.size() - 1; i > 0; --i)
+        ::unlinkat(folders[i - 1].Get(), part.c_str(), AT_REMOVEDIR);
+    }
+  } cleanup{folders, part};
+  const std::vector<fs::path> files(8, deep / "deep.ogf");  // enough for the batched path
+  for (const int refusal : {0, ENOSYS}) {
+    const RingRefused refused(refusal);
+    EXPECT_EQ(Outcomes(files).at(7), "7: def abc") << (refusal ? "plain calls" : "batched");
+  }
 }
 
 // Pseudo-files report a size of 0, or more than they hold; their content is what reads give.
