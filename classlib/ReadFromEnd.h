@@ -3,9 +3,14 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <span>
 
 #include "classlib/SysUtils.h"
+
+// Fills the span with the bytes of the file that follow those just taken; for a reader that holds
+// a long run of bytes as its length only.
+using ReadFollowing = std::function<void(std::span<char> into)>;
 
 // Takes the bytes of files read from their end, and learns how the reading of each ended.
 class FromEndConsumer {
@@ -13,8 +18,10 @@ class FromEndConsumer {
   virtual ~FromEndConsumer() = default;
   // Takes bytes of the file at index that come right before those it took of it so far, the
   // file's last bytes first; atStart says that they begin the file. Returns whether it wants the
-  // bytes before them. May raise std::bad_alloc, which ends that file's reading with the error.
-  virtual bool Take(std::size_t index, std::span<const char> bytes, bool atStart) = 0;
+  // bytes before them. readFollowing reads again what follows them, while this call lasts. May
+  // raise std::bad_alloc, which ends that file's reading with the error.
+  virtual bool Take(std::size_t index, std::span<const char> bytes, bool atStart,
+                    const ReadFollowing& readFollowing) = 0;
   // The file at index changed while it was read: forget what was taken of it, as its bytes come
   // again from its end.
   virtual void Restart(std::size_t index) = 0;

@@ -9,7 +9,8 @@
 #include "names/BackwardScanner.h"
 
 void ScanTrailingNames(std::span<const char> content, TStringList& names) {
-  BackwardScanner(names).Take(content, true);
+  // The whole content has no bytes after it to read again.
+  BackwardScanner(names).Take(content, true, [](std::span<char>) {});
 }
 
 void CollectTrailingNames(const std::filesystem::path& inputPath, TStringList& names) {
@@ -28,8 +29,9 @@ class NamesOfFiles : public FromEndConsumer {
  public:
   explicit NamesOfFiles(const FileNamesReport& report) : report_(report) {}
 
-  bool Take(std::size_t index, std::span<const char> bytes, bool atStart) override {
-    return reading_.try_emplace(index).first->second.scanner.Take(bytes, atStart);
+  bool Take(std::size_t index, std::span<const char> bytes, bool atStart,
+            const ReadFollowing& readFollowing) override {
+    return reading_.try_emplace(index).first->second.scanner.Take(bytes, atStart, readFollowing);
   }
 
   void Restart(std::size_t index) override { reading_.erase(index); }

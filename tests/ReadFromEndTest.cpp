@@ -29,10 +29,11 @@ class Recorder : public FromEndConsumer {
  public:
   explicit Recorder(std::size_t files) : files_(files) {}
 
-  bool Take(std::size_t index, std::span<const char> bytes, bool atStart) override {
+  bool Take(std::size_t index, std::span<const char> bytes, bool atStart,
+            const ReadFollowing& readFollowing) override {
     files_.at(index).chunks.emplace_back(bytes.begin(), bytes.end());
     files_.at(index).tookStart = atStart;
-    return !onTake || onTake(index, bytes, atStart);
+    return !onTake || onTake(index, bytes, atStart, readFollowing);
   }
   void Restart(std::size_t index) override {
     files_.at(index) = {};
@@ -51,7 +52,9 @@ class Recorder : public FromEndConsumer {
   }
   const FileRecord& File(std::size_t index) const { return files_.at(index); }
 
-  std::function<bool(std::size_t index, std::span<const char> bytes, bool atStart)> onTake;
+  std::function<bool(std::size_t index, std::span<const char> bytes, bool atStart,
+                     const ReadFollowing& readFollowing)>
+      onTake;
   std::vector<std::size_t> endOrder;
   int restarts = 0;
 
@@ -113,8 +116,9 @@ TEST_F(ReadFromEndTest, ReadsNothingBeforeTheBlock) {
   TStringList names;
   BackwardScanner scanner(names);
   Recorder recorder(files.size());
-  recorder.onTake = [&](std::size_t, std::span<const char> bytes, bool atStart) {
-    return scanner.Take(bytes, atStart);
+  recorder.onTake = [&](std::size_t, std::span<const char> bytes, bool atStart,
+                        const ReadFollowing& readFollowing) {
+    return scanner.Take(bytes, atStart, readFollowing);
   };
   ReadFilesFromEnd(files, recorder);
   EXPECT_EQ(Strings(names), (std::vector<std::string>{"b", "a"}));

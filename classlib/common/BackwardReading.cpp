@@ -29,17 +29,28 @@ BackwardReading::Chunk BackwardReading::Next() {
   return {end_ - asked_, {buffer_.Data(), asked_}};
 }
 
-BackwardReading::Outcome BackwardReading::Got(std::size_t count, const TakeBytes& take) {
+BackwardReading::Outcome BackwardReading::Got(
+    std::size_t count, const TakeBytes& take,
+    const std::function<std::size_t(std::uint64_t, std::span<char>)>& readAt) {
   if (count < asked_) return Outcome::kChanged;  // it ends before the size that it had
   end_ -= asked_;
   handedOn_ += count;
   const bool atStart = end_ == 0;
-  return take({buffer_.Data(), count}, atStart) && !atStart ? Outcome::kMore : Outcome::kDone;
+  // Bytes that no longer read as they did are a change, which the file's stamp shows after.
+  const auto readAfter = [&, after = end_ + count](std::span<char> into) {
+    const std::size_t got = readAt(after, into);
+    std::fill(into.begin() + static_cast<std::ptrdiff_t>(got), into.end(), '\0');
+  };
+  return take({buffer_.Data(), count}, atStart, readAfter) && !atStart ? Outcome::kMore
+                                                                       : Outcome::kDone;
 }
 
 bool ReadFromEndOnce(OpenedInput& file, const std::filesystem::path& path, const TakeBytes& take) {
   const auto readSome = [&](std::span<char> into) { return file.ReadSome(into); };
-  const auto takeWhole = [&] { take(ReadStream(path, readSome).Bytes(), true); };
+  // The whole content has no bytes after it to read again.
+  const auto takeWhole = [&] {
+    take(ReadStream(path, readSome).Bytes(), true, [](std::span<char>) {});
+  };
   if (file.IsStream()) {
     takeWhole();
     return true;
@@ -54,7 +65,9 @@ bool ReadFromEndOnce(OpenedInput& file, const std::filesystem::path& path, const
     const BackwardReading::Chunk chunk = reading.Next();
     const std::size_t count = file.ReadAt(chunk.offset, chunk.into);
     RunAfterReadHook();
-    const BackwardReading::Outcome outcome = reading.Got(count, take);
+    const BackwardReading::Outcome outcome = reading.Got(
+        count, take,
+        [&](std::uint64_t offset, std::span<char> into) { return file.ReadAt(offset, into); });
     if (outcome == BackwardReading::Outcome::kDone) break;
     if (outcome == BackwardReading::Outcome::kMore) continue;
     // A pseudo-file that reports more than it holds ends short at once, and stays the same.

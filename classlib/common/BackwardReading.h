@@ -12,9 +12,13 @@
 
 #include "classlib/FileIO.h"
 
+// Fills the span with the bytes that follow those just taken.
+using ReadAfter = std::function<void(std::span<char> into)>;
 // Takes bytes that come right before those taken so far, the file's last bytes first; atStart
-// says that they begin the file. Returns whether it wants the bytes before them.
-using TakeBytes = std::function<bool(std::span<const char> bytes, bool atStart)>;
+// says that they begin the file; readAfter reads again what follows them. Returns whether it
+// wants the bytes before them.
+using TakeBytes =
+    std::function<bool(std::span<const char> bytes, bool atStart, const ReadAfter& readAfter)>;
 
 // A file opened for reading from its end, the platform's way. Each call raises EFOpenError on
 // failure.
@@ -49,8 +53,9 @@ class BackwardReading {
   std::size_t NextSize() const;
   enum class Outcome { kMore, kDone, kChanged };
   // Hands what the read of the chunk gave to take, unless it came short, which means that the
-  // file changed.
-  Outcome Got(std::size_t count, const TakeBytes& take);
+  // file changed. readAt reads the file again at an offset.
+  Outcome Got(std::size_t count, const TakeBytes& take,
+              const std::function<std::size_t(std::uint64_t, std::span<char>)>& readAt);
   // Lets the buffer go once the file is done.
   void Release() { buffer_ = FileBuffer(); }
   std::size_t Held() const { return buffer_.Capacity(); }

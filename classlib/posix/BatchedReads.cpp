@@ -182,9 +182,14 @@ class Batch {
         count += ReadAllAt(file.descriptor.Get(), chunk.offset + count, chunk.into.subspan(count),
                            file.file.path);
       RunAfterReadHook();
-      const auto outcome = file.reading->Got(count, [&](std::span<const char> bytes, bool atStart) {
-        return consumer_.Take(first_ + Slot(file), bytes, atStart);
-      });
+      const auto outcome = file.reading->Got(
+          count,
+          [&](std::span<const char> bytes, bool atStart, const ReadAfter& readAfter) {
+            return consumer_.Take(first_ + Slot(file), bytes, atStart, readAfter);
+          },
+          [&](std::uint64_t offset, std::span<char> into) {
+            return ReadAllAt(file.descriptor.Get(), offset, into, file.file.path);
+          });
       if (outcome == BackwardReading::Outcome::kMore) return;
       file.reading->Release();
       struct stat after {};

@@ -70,8 +70,8 @@ std::size_t ReadAllAt(int fd, std::uint64_t offset, std::span<char> into,
 void ReadWithPlainCalls(std::size_t index, const FileToRead& file, FromEndConsumer& consumer) {
   const std::optional<EFOpenError> error = ReadSteadyFromEnd(
       file.path, [&] { return std::make_unique<PlainInput>(file); },
-      [&](std::span<const char> bytes, bool atStart) {
-        return consumer.Take(index, bytes, atStart);
+      [&](std::span<const char> bytes, bool atStart, const ReadAfter& readAfter) {
+        return consumer.Take(index, bytes, atStart, readAfter);
       },
       [&] { consumer.Restart(index); });
   consumer.Ended(index, error ? &*error : nullptr);

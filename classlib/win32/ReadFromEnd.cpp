@@ -49,8 +49,8 @@ void ReadFilesFromEnd(std::span<const FileToRead> files, FromEndConsumer& consum
     const std::filesystem::path& path = files[index].path;
     const std::optional<EFOpenError> error = ReadSteadyFromEnd(
         path, [&] { return std::make_unique<WindowsInput>(path); },
-        [&](std::span<const char> bytes, bool atStart) {
-          return consumer.Take(index, bytes, atStart);
+        [&](std::span<const char> bytes, bool atStart, const ReadAfter& readAfter) {
+          return consumer.Take(index, bytes, atStart, readAfter);
         },
         [&] { consumer.Restart(index); });
     consumer.Ended(index, error ? &*error : nullptr);
