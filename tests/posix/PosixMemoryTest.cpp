@@ -94,6 +94,37 @@ TEST_F(PosixMemoryTest, ALargeStepHeedsWhatTheKernelSaysNow) {
   EXPECT_EQ(FileErrorReason(error, "open", large), ReasonOf(ENOMEM));
 }
 
+// A file with no zero byte, or with a huge last name, costs about what its names hold, not its
+// size or a copy more: both paths, in far less memory than the file.
+TEST_F(PosixMemoryTest, ALongRunOfBytesCostsNoCopyOfIt) {
+  const fs::path noZero = Dir() / "nozero.ogf";
+  WriteBytes(noZero, std::string(96 * kMiB, 'x'));
+  const fs::path longName = Dir() / "longname.ogf";
+  WriteBytes(longName, Bytes({0, 0}) + std::string(48 * kMiB, 'n') + Bytes({0}));
+  const struct {
+    fs::path file;
+    std::size_t copies;  // eight take the batched path
+    std::size_t spare;
+    std::size_t nameSize;  // of the only name, or 0 for none
+  } cases[] = {
+      {noZero, 1, 32 * kMiB, 0},
+      {noZero, 8, 32 * kMiB, 0},
+      {longName, 1, 80 * kMiB, 48 * kMiB},
+  };
+  for (const auto& c : cases) {
+    const std::optional<std::string> outcome = ErrorWithSpareMemory(c.spare, [&] {
+      const std::vector<FileToRead> files(c.copies, FileToRead{c.file});
+      CollectTrailingNamesOfFiles(files, [&](std::size_t, FileNames& result) {
+        if (result.error) throw *result.error;
+        const std::size_t size = result.names.Count() == 1 ? result.names.begin()->size() : 0;
+        if (result.names.Count() > 1 || size != c.nameSize) throw Exception("not the names");
+      });
+    });
+    if (!outcome) GTEST_SKIP() << "the memory cannot be limited here";
+    EXPECT_EQ(*outcome, kNoError) << c.file << " x" << c.copies;
+  }
+}
+
 // The files that tell the memory left, laid out as the kernel lays them out, in a folder of the
 // test's own.
 struct MemoryFiles {
