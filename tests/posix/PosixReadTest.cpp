@@ -120,6 +120,23 @@ TEST_F(PosixReadTest, AFilePastPathMaxIsRead) {
   }
 }
 
+// A pipe named as a file, as `<(command)` names one, is read whole, by both paths.
+TEST_F(PosixReadTest, APipeNamedAsAFileIsReadWhole) {
+  const fs::path small = Dir() / "small.ogf";
+  WriteBytes(small, kTwoNames);
+  for (const std::size_t count : {1, 8}) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const FileDescriptor reader(ends[0]);
+    // Within the pipe's buffer, so that the write does not wait for a reader.
+    ASSERT_EQ(WriteAll(ends[1], std::string(30000, 'x') + kTwoNames), 0);
+    ::close(ends[1]);
+    std::vector<fs::path> files(count, small);
+    files[0] = "/dev/fd/" + std::to_string(reader.Get());
+    EXPECT_EQ(Outcomes(files).at(0), "0: def abc") << count;
+  }
+}
+
 // Pseudo-files report a size of 0, or more than they hold; their content is what reads give.
 TEST(PosixRead, PseudoFilesAreReadToTheirEnd) {
   for (const char* path :
