@@ -1,7 +1,10 @@
 // quenlarch-names on large files with small trailing blocks. First -r over a folder of 200 files
 // of 50 MiB against a plain whole read of the same files in this process, taken in turn:
 // big_ratio=<quenlarch-names time / plain read time>. Last the peak memory of quenlarch-names on
-// one file of 2 GiB: big_peak_kib=<its peak resident memory in KiB>.
+// one file of 2 GiB: big_peak_kib=<its peak resident memory in KiB>. Between them, a file of
+// 256 MiB with no zero byte, whose every byte is scanned to find no names: its peak memory
+// (nozero_peak_kib=) and its CPU time over that of a streaming read in this process
+// (nozero_cpu_ratio=).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,6 +24,7 @@ namespace fs = std::filesystem;
 constexpr int kFiles = 200;
 constexpr std::uintmax_t kFileSize = std::uintmax_t{50} << 20;
 constexpr std::uintmax_t kHugeFileSize = std::uintmax_t{2} << 30;
+constexpr std::uintmax_t kNoZeroSize = std::uintmax_t{256} << 20;
 constexpr int kRepetitions = 5;
 const std::string kBlock("\0\0first\0second\0third\0", 21);
 
@@ -57,6 +61,25 @@ double PlainWholeReads(const std::vector<fs::path>& files) {
   return ProcessCpuMs() - start;
 }
 
+void WriteNoZeroFile(const fs::path& path) {
+  const std::string chunk(std::size_t{1} << 20, 'x');
+  std::ofstream out(path, std::ios::binary);
+  for (std::uintmax_t written = 0; written < kNoZeroSize; written += chunk.size()) out << chunk;
+}
+
+// Reads the file through one small buffer, as a streaming reader does. Returns the CPU time.
+double StreamingRead(const fs::path& file) {
+  const double start = ProcessCpuMs();
+  std::vector<char> buffer(std::size_t{1} << 20);
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) std::abort();
+  std::uintmax_t got = 0;
+  for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) got += n;
+  ::close(fd);
+  if (got != kNoZeroSize) std::abort();
+  return ProcessCpuMs() - start;
+}
+
 }  // namespace
 
 int main() {
@@ -66,6 +89,13 @@ int main() {
   WriteSparseFile(huge, kHugeFileSize);
   // First, while this process is small: a child spawned from it counts its memory too.
   const long peakKib = RunNamesProgram({huge.string()}).peakKib;
+  const fs::path noZero = root / "nozero.ogf";
+  WriteNoZeroFile(noZero);
+  const long noZeroPeakKib = RunNamesProgram({noZero.string()}).peakKib;
+  const auto [streaming, noZeroNames] = MeasureInTurn(
+      kRepetitions, [&] { return StreamingRead(noZero); },
+      [&] { return RunNamesProgram({noZero.string()}).cpuMs; });
+  fs::remove(noZero);
   const std::vector<fs::path> files = WriteFiles(root / "models");
   const auto [plain, names] = MeasureInTurn(
       kRepetitions, [&] { return PlainWholeReads(files); },
@@ -76,6 +106,8 @@ int main() {
   std::printf("files=%d file_mib=%ju\n", kFiles, kFileSize >> 20);
   std::printf("plain_read_ms=%.2f plain_read_cpu_ms=%.2f\n", plain.wallMs, plain.cpuMs);
   std::printf("quenlarch_names_ms=%.2f quenlarch_names_cpu_ms=%.2f\n", names.wallMs, names.cpuMs);
+  std::printf("nozero_peak_kib=%ld\n", noZeroPeakKib);
+  std::printf("nozero_cpu_ratio=%.4f\n", noZeroNames.cpuMs / streaming.cpuMs);
   std::printf("big_ratio=%.4f\n", names.wallMs / plain.wallMs);
   std::printf("big_peak_kib=%ld\n", peakKib);
   return 0;

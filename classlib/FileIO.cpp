@@ -10,42 +10,86 @@ namespace {
 
 // The least a buffer grows by, so that a pseudo-file that reports nothing takes few reads.
 constexpr std::size_t kGrowthStep = 4096;
+// A file that keeps changing after this many reads is given up.
+constexpr int kTries = 4;
 
-FileBuffer Allocate(std::size_t capacity) {
-  CheckMemoryFor(capacity);
-  return FileBuffer(capacity);
+std::function<void()>& AfterReadHook() {
+  static std::function<void()> hook;
+  return hook;
 }
 
-FileContent ReadUntilEnd(std::size_t sizeHint, const ReadSome& readSome) {
-  if (sizeHint == std::numeric_limits<std::size_t>::max()) throw std::bad_alloc();
-  // A byte of room past the reported size lets a read that meets the end say so.
-  FileBuffer buffer = Allocate(sizeHint + 1);
-  std::size_t size = 0;
-  while (true) {
-    if (size == buffer.Capacity()) {  // the file holds more than it reported
-      if (buffer.Capacity() > std::numeric_limits<std::size_t>::max() / 2) throw std::bad_alloc();
-      FileBuffer grown = Allocate(std::max(2 * buffer.Capacity(), kGrowthStep));
-      std::copy_n(buffer.Data(), size, grown.Data());
-      buffer = std::move(grown);
-    }
-    const std::size_t room = buffer.Capacity() - size;
-    const std::size_t got = readSome({buffer.Data() + size, room});
+// A buffer of the capacity with the bytes of the old one, checked for both, as both are held
+// while the bytes move.
+FileBuffer Grown(const FileBuffer& old, std::size_t size, std::size_t capacity) {
+  CheckMemoryFor(old.Capacity() + capacity);
+  FileBuffer grown(capacity);
+  std::copy_n(old.Data(), size, grown.Data());
+  return grown;
+}
+
+// Reads into the buffer from size on until readSome gives 0 or the buffer is full; returns the
+// new size.
+std::size_t Fill(FileBuffer& buffer, std::size_t size, const ReadSome& readSome) {
+  while (size < buffer.Capacity()) {
+    const std::size_t got = readSome({buffer.Data() + size, buffer.Capacity() - size});
+    RunAfterReadHook();
+    if (got == 0) break;
     size += got;
-    // A file's read stops short only at its end, and one that ends at the size it reported
-    // needs no further read to tell. Pseudo-files report nothing or more than they hold, so
-    // they read on until a read gives nothing.
-    if (got == 0 || (got < room && size == sizeHint)) break;
   }
-  return FileContent(std::move(buffer), size);
+  return size;
+}
+
+template <typename Read>
+auto WithMemoryError(const std::filesystem::path& fileName, const Read& read) {
+  try {
+    return read();
+  } catch (const std::bad_alloc&) {
+    throw OutOfMemoryError(fileName);
+  }
 }
 
 }  // namespace
 
-FileContent ReadToEnd(const std::filesystem::path& fileName, std::size_t sizeHint,
-                      const ReadSome& readSome) {
-  try {
-    return ReadUntilEnd(sizeHint, readSome);
-  } catch (const std::bad_alloc&) {
-    throw EFOpenError(fileName, SysErrorMessage(OutOfMemoryErrorCode()));
+FileContent ReadStream(const std::filesystem::path& fileName, const ReadSome& readSome) {
+  return WithMemoryError(fileName, [&] {
+    FileBuffer buffer;
+    std::size_t size = 0;
+    do {
+      if (buffer.Capacity() > std::numeric_limits<std::size_t>::max() / 2) throw std::bad_alloc();
+      buffer = Grown(buffer, size, std::max(2 * buffer.Capacity(), kGrowthStep));
+      size = Fill(buffer, size, readSome);
+    } while (size == buffer.Capacity());
+    return FileContent(std::move(buffer), size);
+  });
+}
+
+std::optional<FileContent> ReadExactly(const std::filesystem::path& fileName, std::size_t size,
+                                       const ReadSome& readSome) {
+  return WithMemoryError(fileName, [&]() -> std::optional<FileContent> {
+    if (size == std::numeric_limits<std::size_t>::max()) throw std::bad_alloc();
+    // A byte of room past the size shows bytes that were added.
+    CheckMemoryFor(size + 1);
+    FileBuffer buffer(size + 1);
+    if (Fill(buffer, 0, readSome) != size) return std::nullopt;
+    return FileContent(std::move(buffer), size);
+  });
+}
+
+EFOpenError OutOfMemoryError(const std::filesystem::path& fileName) {
+  return EFOpenError(fileName, SysErrorMessage(OutOfMemoryErrorCode()));
+}
+
+void ReadUntilSteady(const std::filesystem::path& fileName, const std::function<bool()>& readOnce) {
+  for (int tries = 0; tries < kTries; ++tries) {
+    if (readOnce()) return;
   }
+  throw EFOpenError(fileName, kChangedWhileRead);
+}
+
+void SetAfterReadHook(std::function<void()> hook) {
+  AfterReadHook() = std::move(hook);
+}
+
+void RunAfterReadHook() {
+  if (AfterReadHook()) AfterReadHook()();
 }

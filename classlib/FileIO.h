@@ -2,10 +2,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <utility>
+
+#include "classlib/SysUtils.h"
 
 // One block of memory for a file's bytes, allocated the platform's way. The constructor raises
 // std::bad_alloc when the memory cannot be had.
@@ -49,11 +53,38 @@ FileContent ReadWholeFile(const std::filesystem::path& fileName);
 // Reads some bytes into the span and returns how many; 0 at the end of the file.
 using ReadSome = std::function<std::size_t(std::span<char>)>;
 
-// For the platforms' ReadWholeFile: reads until readSome gives 0, or stops short at the size the
-// file reported, and keeps every byte read. sizeHint sizes the first buffer. Raises EFOpenError
-// naming the file when memory runs out.
-FileContent ReadToEnd(const std::filesystem::path& fileName, std::size_t sizeHint,
-                      const ReadSome& readSome);
+// For the platforms' whole reads: reads until readSome gives 0 and keeps every byte read, the
+// buffer growing as they come; for pipes, and for pseudo-files, which report a size of 0. Raises
+// EFOpenError naming the file when memory runs out.
+FileContent ReadStream(const std::filesystem::path& fileName, const ReadSome& readSome);
+
+// For the platforms' whole reads of a file that reported its size: its bytes, or nothing when it
+// held other than that many, as a read that ends short or bytes past the size mean that it
+// changed. Raises EFOpenError naming the file when memory runs out.
+std::optional<FileContent> ReadExactly(const std::filesystem::path& fileName, std::size_t size,
+                                       const ReadSome& readSome);
+
+// The error of a file whose reading ran out of memory.
+EFOpenError OutOfMemoryError(const std::filesystem::path& fileName);
+
+// What tells that a file changed between two looks at it.
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t changeTime = 0;  // in the platform's units
+  bool operator==(const FileStamp&) const = default;
+};
+
+inline constexpr char kChangedWhileRead[] = "file changed while it was read";
+inline constexpr char kNotRegularFile[] = "Not a regular file";
+
+// Runs readOnce, which reads the file from the start and returns whether it stayed the same
+// throughout, until it does. Raises EFOpenError with kChangedWhileRead when it keeps changing.
+void ReadUntilSteady(const std::filesystem::path& fileName, const std::function<bool()>& readOnce);
+
+// Test seam: runs the hook after each read of a file's bytes, so that a test can change the file
+// between two reads. An empty hook ends that.
+void SetAfterReadHook(std::function<void()> hook);
+void RunAfterReadHook();
 
 // Writes the bytes to a new file beside the target, flushes it and renames it over the target.
 // Raises EFCreateError when the target cannot be replaced (a read-only target included) and

@@ -26,7 +26,10 @@ std::vector<std::string> ScanInChunks(std::string_view content,
   for (std::size_t i = 0;; ++i) {
     const std::size_t size = std::min(sizes[i % sizes.size()], end);
     end -= size;
-    if (!scanner.Take(content.substr(end, size), end == 0)) break;
+    const auto following = [&, after = end + size](std::span<char> into) {
+      content.copy(into.data(), into.size(), after);
+    };
+    if (!scanner.Take(content.substr(end, size), end == 0, following)) break;
     if (end == 0) {
       std::fputs("the scanner wants bytes before the start\n", stderr);
       std::abort();

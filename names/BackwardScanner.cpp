@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 #include "classlib/SysUtils.h"
 
-bool BackwardScanner::Take(std::span<const char> chunk, bool atStart) {
+bool BackwardScanner::Take(std::span<const char> chunk, bool atStart,
+                           const ReadFollowing& readFollowing) {
   if (ended_) return false;
   std::size_t end = chunk.size();
   if (atEnd_ && end > 0) {
@@ -19,11 +21,11 @@ bool BackwardScanner::Take(std::span<const char> chunk, bool atStart) {
     if (zero == chunk.rend()) break;
     const auto at = static_cast<std::size_t>(chunk.rend() - zero) - 1;
     const std::span<const char> head = chunk.subspan(at + 1, end - at - 1);
-    if (head.empty() && heldReversed_.empty()) {  // an empty name closes the block
+    if (head.empty() && heldSize_ == 0) {  // an empty name closes the block
       ended_ = true;
       return false;
     }
-    TakeName(head);
+    TakeName(head, readFollowing);
     end = at;
   }
   // Bytes before the content's first zero are no name.
@@ -31,27 +33,21 @@ bool BackwardScanner::Take(std::span<const char> chunk, bool atStart) {
     ended_ = true;
     return false;
   }
-  Hold(chunk.first(end));
+  heldSize_ += end;  // the bytes before the first zero, which begin the chunk
   return true;
 }
 
-void BackwardScanner::TakeName(std::span<const char> head) {
+void BackwardScanner::TakeName(std::span<const char> head, const ReadFollowing& readFollowing) {
+  const std::size_t size = head.size() + heldSize_;
+  if (heldSize_ > 0) CheckMemoryFor(size);  // it may be large: checked before it is touched
   std::string name;
-  name.reserve(head.size() + heldReversed_.size());
+  name.reserve(size);
   name.append(head.begin(), head.end());
-  name.append(heldReversed_.rbegin(), heldReversed_.rend());
-  heldReversed_.clear();
-  const std::size_t size = name.size();
+  if (heldSize_ > 0) {
+    name.resize(size);
+    readFollowing({name.data() + head.size(), heldSize_});
+    heldSize_ = 0;
+  }
   names_.Add(std::move(name));
   pace_.Took(names_, size);
-}
-
-void BackwardScanner::Hold(std::span<const char> head) {
-  const std::size_t needed = heldReversed_.size() + head.size();
-  if (needed > heldReversed_.capacity()) {
-    const std::size_t capacity = std::max(needed, 2 * heldReversed_.capacity());
-    CheckMemoryFor(capacity);
-    heldReversed_.reserve(capacity);
-  }
-  heldReversed_.append(head.rbegin(), head.rend());
 }

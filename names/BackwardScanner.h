@@ -1,8 +1,9 @@
 // The rules of the trailing block, in one place, for content that comes in chunks from its end.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <span>
-#include <string>
 
 #include "classlib/Classes.h"
 #include "names/MemoryPace.h"
@@ -14,19 +15,23 @@ class BackwardScanner {
  public:
   explicit BackwardScanner(TStringList& names) : names_(names) {}
 
+  // Fills the span with the bytes that follow the chunk just taken.
+  using ReadFollowing = std::function<void(std::span<char> into)>;
+
   // Takes the bytes that come right before those taken so far (at first, the content's last
-  // bytes); atStart says that they begin the content. Returns whether it wants the bytes before
-  // them. Raises std::bad_alloc when the names, or a name still open, do not fit in memory.
-  bool Take(std::span<const char> chunk, bool atStart);
+  // bytes); atStart says that they begin the content. A name that began in the chunks taken
+  // before is held as its length only, and its bytes are read again through readFollowing once
+  // the name is closed. Returns whether it wants the bytes before them. Raises std::bad_alloc
+  // when the names do not fit in memory.
+  bool Take(std::span<const char> chunk, bool atStart, const ReadFollowing& readFollowing);
 
  private:
-  void TakeName(std::span<const char> head);
-  void Hold(std::span<const char> head);
+  void TakeName(std::span<const char> head, const ReadFollowing& readFollowing);
 
   TStringList& names_;
   MemoryPace pace_;
-  // The bytes after the last zero met, back to front: the head of a name not yet closed.
-  std::string heldReversed_;
+  // How many bytes after the last zero met belong to a name not yet closed.
+  std::size_t heldSize_ = 0;
   bool atEnd_ = true;  // nothing taken yet
   bool ended_ = false;
 };

@@ -10,7 +10,8 @@
 #include "names/BackwardScanner.h"
 
 void ScanTrailingNames(std::span<const char> content, TStringList& names) {
-  BackwardScanner(names).Take(content, true);
+  // The whole content has no bytes after it to read again.
+  BackwardScanner(names).Take(content, true, [](std::span<char>) {});
 }
 
 void CollectTrailingNames(const std::filesystem::path& inputPath, TStringList& names) {
@@ -18,7 +19,7 @@ void CollectTrailingNames(const std::filesystem::path& inputPath, TStringList& n
   try {
     ScanTrailingNames(content.Bytes(), names);
   } catch (const std::bad_alloc&) {
-    throw EFOpenError(inputPath, SysErrorMessage(OutOfMemoryErrorCode()));
+    throw OutOfMemoryError(inputPath);
   }
 }
 
@@ -29,9 +30,12 @@ class NamesOfFiles : public FromEndConsumer {
  public:
   explicit NamesOfFiles(const FileNamesReport& report) : report_(report) {}
 
-  bool Take(std::size_t index, std::span<const char> bytes, bool atStart) override {
-    return reading_.try_emplace(index).first->second.scanner.Take(bytes, atStart);
+  bool Take(std::size_t index, std::span<const char> bytes, bool atStart,
+            const ReadFollowing& readFollowing) override {
+    return reading_.try_emplace(index).first->second.scanner.Take(bytes, atStart, readFollowing);
   }
+
+  void Restart(std::size_t index) override { reading_.erase(index); }
 
   void Ended(std::size_t index, const EFOpenError* error) override {
     const auto node = reading_.extract(index);
@@ -57,14 +61,7 @@ class NamesOfFiles : public FromEndConsumer {
 
 }  // namespace
 
-void CollectTrailingNamesOfFiles(std::span<const std::filesystem::path> files,
-                                 const FileNamesReport& report) {
+void CollectTrailingNamesOfFiles(std::span<const FileToRead> files, const FileNamesReport& report) {
   NamesOfFiles names(report);
   ReadFilesFromEnd(files, names);
-}
-
-void CollectTrailingNamesOfFiles(std::span<const FileToRead> files, const FileNamesReport& report) {
-  std::vector<std::filesystem::path> paths;
-  for (const FileToRead& file : files) paths.push_back(file.path);
-  CollectTrailingNamesOfFiles(paths, report);
 }

@@ -29,7 +29,4 @@ using FileNamesReport = std::function<void(std::size_t index, FileNames& result)
 
 // For quenlarch-names: collects the names of each file and hands them, or the file's error, to
 // report, one file after another in the order given.
-void CollectTrailingNamesOfFiles(std::span<const std::filesystem::path> files,
-                                 const FileNamesReport& report);
-// The same, for files that a listing may already have found regular.
 void CollectTrailingNamesOfFiles(std::span<const FileToRead> files, const FileNamesReport& report);

@@ -60,32 +60,29 @@ TEST_F(CollectTrailingNamesTest, AFileThatCannotBeReadIsAnError) {
   ExpectOpenError(Dir());
 }
 
-// The size that a file reports only sizes the first buffer: the content is every byte that reads
-// give, and only those. A file's read stops short only at its end; pseudo-files may give less at a
-// time, but they report nothing, their exact size, or more than they hold.
-TEST(ReadToEnd, KeepsEveryByteReadWhateverSizeTheFileReported) {
+// Reads of any length give the whole content: a pipe's through a buffer that grows, and a file's
+// that reported its size only when it holds exactly that many bytes, as a read that ends short,
+// or bytes past the size, mean that the file changed while it was read.
+TEST(WholeRead, KeepsEveryByteAndTellsAFileThatHeldOtherThanItsSize) {
   std::string bytes(10000, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
-  constexpr std::size_t kWhole = std::size_t{1} << 30;
-  const struct {
-    std::vector<std::size_t> reported;
-    std::vector<std::size_t> chunks;
-  } cases[] = {
-      {{0, 1, 4096, 9999, 10000, 10001, 1 << 20}, {kWhole}},
-      {{0, 10000, 10001, 1 << 20}, {1, 4096, kWhole}},
-  };
-  for (const auto& c : cases) {
-    for (const std::size_t reported : c.reported) {
-      for (const std::size_t chunk : c.chunks) {
-        std::size_t at = 0;
-        const FileContent content = ReadToEnd("x.ogf", reported, [&](std::span<char> into) {
-          const std::size_t got = std::min({into.size(), chunk, bytes.size() - at});
-          std::copy_n(bytes.data() + at, got, into.data());
-          at += got;
-          return got;
-        });
-        EXPECT_EQ(std::string(content.Bytes().begin(), content.Bytes().end()), bytes)
-            << reported << " bytes reported, read " << chunk << " at most at a time";
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{4096}, std::size_t{1} << 30}) {
+    std::size_t at = 0;
+    const ReadSome readSome = [&](std::span<char> into) {
+      const std::size_t got = std::min({into.size(), chunk, bytes.size() - at});
+      std::copy_n(bytes.data() + at, got, into.data());
+      at += got;
+      return got;
+    };
+    const FileContent stream = ReadStream("x.ogf", readSome);
+    EXPECT_EQ(std::string(stream.Bytes().begin(), stream.Bytes().end()), bytes) << chunk;
+    for (const std::size_t reported : {std::size_t{1}, std::size_t{9999}, std::size_t{10000},
+                                       std::size_t{10001}, std::size_t{1} << 20}) {
+      at = 0;
+      const std::optional<FileContent> exact = ReadExactly("x.ogf", reported, readSome);
+      ASSERT_EQ(exact.has_value(), reported == bytes.size()) << reported << " reported, " << chunk;
+      if (exact) {
+        EXPECT_EQ(std::string(exact->Bytes().begin(), exact->Bytes().end()), bytes);
       }
     }
   }

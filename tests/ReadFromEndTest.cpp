@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "classlib/FileIO.h"
 #include "classlib/ReadFromEnd.h"
 #include "classlib/SysUtils.h"
 #include "names/BackwardScanner.h"
@@ -28,10 +29,15 @@ class Recorder : public FromEndConsumer {
  public:
   explicit Recorder(std::size_t files) : files_(files) {}
 
-  bool Take(std::size_t index, std::span<const char> bytes, bool atStart) override {
+  bool Take(std::size_t index, std::span<const char> bytes, bool atStart,
+            const ReadFollowing& readFollowing) override {
     files_.at(index).chunks.emplace_back(bytes.begin(), bytes.end());
     files_.at(index).tookStart = atStart;
-    return !onTake || onTake(index, bytes, atStart);
+    return !onTake || onTake(index, bytes, atStart, readFollowing);
+  }
+  void Restart(std::size_t index) override {
+    files_.at(index) = {};
+    ++restarts;
   }
   void Ended(std::size_t index, const EFOpenError* error) override {
     endOrder.push_back(index);
@@ -46,8 +52,11 @@ class Recorder : public FromEndConsumer {
   }
   const FileRecord& File(std::size_t index) const { return files_.at(index); }
 
-  std::function<bool(std::size_t index, std::span<const char> bytes, bool atStart)> onTake;
+  std::function<bool(std::size_t index, std::span<const char> bytes, bool atStart,
+                     const ReadFollowing& readFollowing)>
+      onTake;
   std::vector<std::size_t> endOrder;
+  int restarts = 0;
 
  private:
   std::vector<FileRecord> files_;
@@ -87,9 +96,9 @@ TEST_F(ReadFromEndTest, GivesTheNamesOfTheWholeFileScan) {
       noClosingPair,
       std::string(200 * kKiB, 'x') + Bytes({0, 0, 0x61, 0}),
   };
-  std::vector<fs::path> files;
+  std::vector<FileToRead> files;
   for (std::size_t i = 0; i < contents.size(); ++i)
-    files.push_back(Write("f" + std::to_string(i) + ".ogf", contents[i]));
+    files.push_back({Write("f" + std::to_string(i) + ".ogf", contents[i])});
   std::vector<std::size_t> reported;
   CollectTrailingNamesOfFiles(files, [&](std::size_t index, FileNames& result) {
     reported.push_back(index);
@@ -103,12 +112,13 @@ TEST_F(ReadFromEndTest, GivesTheNamesOfTheWholeFileScan) {
 // A large file with a small block: only its end is read.
 TEST_F(ReadFromEndTest, ReadsNothingBeforeTheBlock) {
   const std::string content = std::string(4 << 20, 'x') + Bytes({0, 0, 0x61, 0, 0x62, 0});
-  const std::vector<fs::path> files = {Write("big.ogf", content)};
+  const std::vector<FileToRead> files = {{Write("big.ogf", content)}};
   TStringList names;
   BackwardScanner scanner(names);
   Recorder recorder(files.size());
-  recorder.onTake = [&](std::size_t, std::span<const char> bytes, bool atStart) {
-    return scanner.Take(bytes, atStart);
+  recorder.onTake = [&](std::size_t, std::span<const char> bytes, bool atStart,
+                        const ReadFollowing& readFollowing) {
+    return scanner.Take(bytes, atStart, readFollowing);
   };
   ReadFilesFromEnd(files, recorder);
   EXPECT_EQ(Strings(names), (std::vector<std::string>{"b", "a"}));
@@ -116,55 +126,95 @@ TEST_F(ReadFromEndTest, ReadsNothingBeforeTheBlock) {
   EXPECT_EQ(recorder.Content(0), content.substr(content.size() - recorder.Content(0).size()));
 }
 
-// The size is taken once, at the open: what is written past it later is not read.
-TEST_F(ReadFromEndTest, AFileThatGrowsWhileReadIsReadToItsFormerEnd) {
-  const std::string content = std::string(300 * kKiB, 'x');  // no zero: wanted to its start
-  const std::vector<fs::path> files = {Write("growing.ogf", content)};
-  Recorder recorder(files.size());
-  recorder.onTake = [&](std::size_t, std::span<const char>, bool) {
-    std::ofstream(files[0], std::ios::binary | std::ios::app) << std::string(100 * kKiB, 'g');
-    return true;
+// A file that is cut, or that grows, while it is read is read again from its end; one that keeps
+// changing ends with an error, never with part of its names.
+TEST_F(ReadFromEndTest, AFileThatChangesWhileReadIsReadAgainOrFails) {
+  const std::string content = std::string(300 * kKiB, 'x') + kTwoNames;
+  const std::vector<FileToRead> files = {{Write("changing.ogf", content)}};
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+  } changes[] = {
+      {"cut", [&] { fs::resize_file(files[0].path, 1000); }},
+      {"grown",
+       [&] { std::ofstream(files[0].path, std::ios::binary | std::ios::app) << kTwoNames; }},
   };
-  ReadFilesFromEnd(files, recorder);
-  EXPECT_EQ(recorder.Content(0), content);
-  EXPECT_TRUE(recorder.File(0).tookStart);
-  EXPECT_FALSE(recorder.File(0).error);
+  for (const auto& change : changes) {
+    for (const int changedReads : {1, 100}) {
+      WriteBytes(files[0].path, content);
+      int reads = 0;
+      SetAfterReadHook([&] {
+        if (reads++ < changedReads) change.apply();
+      });
+      Recorder recorder(files.size());
+      ReadFilesFromEnd(files, recorder);
+      SetAfterReadHook({});
+      const std::string what = std::string(change.change) + ", " + std::to_string(changedReads);
+      if (changedReads == 1) {
+        EXPECT_FALSE(recorder.File(0).error) << what;
+        EXPECT_EQ(recorder.restarts, 1) << what;
+        EXPECT_EQ(recorder.Content(0),
+                  ReadBytes(files[0].path)
+                      .substr(ReadBytes(files[0].path).size() - recorder.Content(0).size()))
+            << what;
+      } else {
+        ASSERT_TRUE(recorder.File(0).error) << what;
+        EXPECT_EQ(FileErrorReason(*recorder.File(0).error, "open", files[0].path),
+                  kChangedWhileRead)
+            << what;
+      }
+    }
+  }
 }
 
-// A read that ends short ends the file: once the file shrinks below the bytes taken, no more come,
-// and it is no error.
-TEST_F(ReadFromEndTest, AFileThatShrinksWhileReadEndsAtTheShortRead) {
-  const std::string content = std::string(300 * kKiB, 'x');
-  const std::vector<fs::path> files = {Write("shrinking.ogf", content)};
-  Recorder recorder(files.size());
-  recorder.onTake = [&](std::size_t, std::span<const char>, bool) {
-    fs::resize_file(files[0], 1000);
-    return true;
-  };
-  ReadFilesFromEnd(files, recorder);
-  EXPECT_EQ(recorder.File(0).chunks.size(), 1u);
-  EXPECT_FALSE(recorder.File(0).tookStart);
-  EXPECT_FALSE(recorder.File(0).error);
-  EXPECT_EQ(recorder.endOrder, std::vector<std::size_t>{0});
+// The window's whole read alike.
+TEST_F(ReadFromEndTest, TheWholeReadOfAChangingFileIsDoneAgainOrFails) {
+  const std::string content = std::string(300 * kKiB, 'x') + kTwoNames;
+  const fs::path file = Write("changing.ogf", content);
+  for (const int changedReads : {1, 100}) {
+    WriteBytes(file, content);
+    int reads = 0;
+    SetAfterReadHook([&] {
+      if (reads++ < changedReads) fs::resize_file(file, content.size() / 2);
+    });
+    TStringList names;
+    std::optional<std::string> error;
+    try {
+      CollectTrailingNames(file, names);
+    } catch (const EFOpenError& failure) {
+      error = failure.Message();
+    }
+    SetAfterReadHook({});
+    if (changedReads == 1) {
+      EXPECT_FALSE(error) << *error;
+      EXPECT_EQ(Strings(names), WholeScan(ReadBytes(file)));
+    } else {
+      ASSERT_TRUE(error);
+      EXPECT_EQ(FileErrorReason(*error, "open", file), kChangedWhileRead);
+      EXPECT_EQ(names.Count(), 0u);
+    }
+  }
 }
 
 // Files that cannot be read give the errors of the whole-file read, each in its place.
 TEST_F(ReadFromEndTest, EachFileEndsInItsOrderWithTheWholeReadsError) {
-  const std::vector<fs::path> files = {Write("a.ogf", Bytes({0, 0x61})), Dir() / "missing.ogf",
-                                       Dir(), Write("b.ogf", Bytes({0, 0x62})),
-                                       Dir() / "no-folder" / "c.ogf"};
+  const std::vector<FileToRead> files = {{Write("a.ogf", Bytes({0, 0x61}))},
+                                         {Dir() / "missing.ogf"},
+                                         {Dir()},
+                                         {Write("b.ogf", Bytes({0, 0x62}))},
+                                         {Dir() / "no-folder" / "c.ogf"}};
   std::vector<std::size_t> reported;
   CollectTrailingNamesOfFiles(files, [&](std::size_t index, FileNames& result) {
     reported.push_back(index);
     std::optional<std::string> wholeError;
     TStringList wholeNames;
     try {
-      CollectTrailingNames(files[index], wholeNames);
+      CollectTrailingNames(files[index].path, wholeNames);
     } catch (const EFOpenError& error) {
       wholeError = error.Message();
     }
-    EXPECT_EQ(Strings(result.names), Strings(wholeNames)) << files[index];
-    ASSERT_EQ(result.error.has_value(), wholeError.has_value()) << files[index];
+    EXPECT_EQ(Strings(result.names), Strings(wholeNames)) << files[index].path;
+    ASSERT_EQ(result.error.has_value(), wholeError.has_value()) << files[index].path;
     if (wholeError) {
       EXPECT_EQ(result.error->Message(), *wholeError);
     }

@@ -24,7 +24,10 @@ std::vector<std::string> ScanInChunks(std::string_view content, std::vector<std:
   for (std::size_t i = 0;; ++i) {
     const std::size_t size = std::min(sizes[std::min(i, sizes.size() - 1)], end);
     end -= size;
-    if (!scanner.Take(content.substr(end, size), end == 0)) break;
+    const auto following = [&, after = end + size](std::span<char> into) {
+      content.copy(into.data(), into.size(), after);
+    };
+    if (!scanner.Take(content.substr(end, size), end == 0, following)) break;
     if (end == 0) ADD_FAILURE() << "wants bytes before the start";
   }
   return Strings(names);
@@ -86,7 +89,8 @@ TEST(BackwardScanner, WantsNothingBeforeTheClosingPair) {
   TStringList names;
   BackwardScanner scanner(names);
   std::size_t end = content.size();
-  while (scanner.Take({&content[end - 1], 1}, end == 1)) --end;
+  const auto following = [&](std::span<char> into) { content.copy(into.data(), into.size(), end); };
+  while (scanner.Take({&content[end - 1], 1}, end == 1, following)) --end;
   EXPECT_EQ(content.substr(end - 1), Bytes({0, 0, 0x63, 0, 0x64, 0}));
   EXPECT_EQ(Strings(names), (std::vector<std::string>{"d", "c"}));
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <new>
-#include <optional>
 
 #include "classlib/SysUtils.h"
 
@@ -15,9 +14,13 @@ constexpr std::size_t kLargestChunk = std::size_t{4} << 20;
 
 }  // namespace
 
-BackwardReading::Chunk BackwardReading::Next() {
+std::size_t BackwardReading::NextSize() const {
   const std::uint64_t wanted = std::clamp<std::uint64_t>(handedOn_, kFirstChunk, kLargestChunk);
-  asked_ = static_cast<std::size_t>(std::min(end_, wanted));
+  return static_cast<std::size_t>(std::min(end_, wanted));
+}
+
+BackwardReading::Chunk BackwardReading::Next() {
+  asked_ = NextSize();
   if (buffer_.Capacity() < asked_) {
     buffer_ = FileBuffer();
     CheckMemoryFor(asked_);
@@ -26,44 +29,75 @@ BackwardReading::Chunk BackwardReading::Next() {
   return {end_ - asked_, {buffer_.Data(), asked_}};
 }
 
-bool BackwardReading::Got(std::size_t count, FromEndConsumer& consumer) {
-  // The first read finds where the file ends now. A later one that ends short finds the file
-  // shrunk below the bytes handed on, which no longer follow what it could give.
-  if (!firstRead_ && count < asked_) return false;
-  firstRead_ = false;
+BackwardReading::Outcome BackwardReading::Got(
+    std::size_t count, const TakeBytes& take,
+    const std::function<std::size_t(std::uint64_t, std::span<char>)>& readAt) {
+  if (count < asked_) return Outcome::kChanged;  // it ends before the size that it had
   end_ -= asked_;
   handedOn_ += count;
   const bool atStart = end_ == 0;
-  return consumer.Take(index_, {buffer_.Data(), count}, atStart) && !atStart;
+  // Bytes that no longer read as they did are a change, which the file's stamp shows after.
+  const auto readAfter = [&, after = end_ + count](std::span<char> into) {
+    const std::size_t got = readAt(after, into);
+    std::fill(into.begin() + static_cast<std::ptrdiff_t>(got), into.end(), '\0');
+  };
+  return take({buffer_.Data(), count}, atStart, readAfter) && !atStart ? Outcome::kMore
+                                                                       : Outcome::kDone;
 }
 
-void ReadOpenedFile(std::size_t index, const std::filesystem::path& path, std::uint64_t size,
-                    const ReadAt& readAt, const ReadSome& readSome, FromEndConsumer& consumer) {
-  if (size == 0) {
-    const FileContent content = ReadToEnd(path, 0, readSome);
-    consumer.Take(index, content.Bytes(), true);
-    return;
+bool ReadFromEndOnce(OpenedInput& file, const std::filesystem::path& path, const TakeBytes& take) {
+  const auto readSome = [&](std::span<char> into) { return file.ReadSome(into); };
+  // The whole content has no bytes after it to read again.
+  const auto takeWhole = [&] {
+    take(ReadStream(path, readSome).Bytes(), true, [](std::span<char>) {});
+  };
+  if (file.IsStream()) {
+    takeWhole();
+    return true;
   }
-  BackwardReading reading(index, size);
-  for (bool more = true; more;) {
+  const FileStamp before = file.Stamp();
+  if (before.size == 0) {
+    takeWhole();
+    return file.Stamp() == before;
+  }
+  BackwardReading reading(before.size);
+  for (bool first = true;; first = false) {
     const BackwardReading::Chunk chunk = reading.Next();
-    more = reading.Got(readAt(chunk.offset, chunk.into), consumer);
+    const std::size_t count = file.ReadAt(chunk.offset, chunk.into);
+    RunAfterReadHook();
+    const BackwardReading::Outcome outcome = reading.Got(
+        count, take,
+        [&](std::uint64_t offset, std::span<char> into) { return file.ReadAt(offset, into); });
+    if (outcome == BackwardReading::Outcome::kDone) break;
+    if (outcome == BackwardReading::Outcome::kMore) continue;
+    // A pseudo-file that reports more than it holds ends short at once, and stays the same.
+    if (!first || !file.HoldsNoBlocks() || file.Stamp() != before) return false;
+    takeWhole();
+    break;
   }
+  return file.Stamp() == before;
 }
 
-EFOpenError OutOfMemoryError(const std::filesystem::path& path) {
-  return EFOpenError(path, SysErrorMessage(OutOfMemoryErrorCode()));
+std::optional<EFOpenError> ReadSteadyFromEnd(const std::filesystem::path& path,
+                                             const OpenInput& open, const TakeBytes& take,
+                                             const std::function<void()>& restart) {
+  return FailureOf(path, [&] {
+    ReadUntilSteady(path, [&] {
+      if (ReadFromEndOnce(*open(), path, take)) return true;
+      restart();
+      return false;
+    });
+  });
 }
 
-void ReadAndEnd(std::size_t index, const std::filesystem::path& path, FromEndConsumer& consumer,
-                const std::function<void()>& read) {
-  std::optional<EFOpenError> error;
+std::optional<EFOpenError> FailureOf(const std::filesystem::path& path,
+                                     const std::function<void()>& body) {
   try {
-    read();
+    body();
   } catch (const EFOpenError& failure) {
-    error = failure;
+    return failure;
   } catch (const std::bad_alloc&) {
-    error = OutOfMemoryError(path);
+    return OutOfMemoryError(path);
   }
-  consumer.Ended(index, error ? &*error : nullptr);
+  return std::nullopt;
 }

@@ -1,24 +1,46 @@
 // What both platforms' reading from the end shares: the chunks and their buffer, what a read's
-// count means, and the end of each file's reading.
+// count means, and the tries of a file that changes while it is read.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 
 #include "classlib/FileIO.h"
-#include "classlib/ReadFromEnd.h"
 
-// Reads bytes at an offset into the span and returns how many; fewer at the end of the file.
-// Raises EFOpenError on failure.
-using ReadAt = std::function<std::size_t(std::uint64_t offset, std::span<char> into)>;
+// Fills the span with the bytes that follow those just taken.
+using ReadAfter = std::function<void(std::span<char> into)>;
+// Takes bytes that come right before those taken so far, the file's last bytes first; atStart
+// says that they begin the file; readAfter reads again what follows them. Returns whether it
+// wants the bytes before them.
+using TakeBytes =
+    std::function<bool(std::span<const char> bytes, bool atStart, const ReadAfter& readAfter)>;
 
-// The reading of one file from its end, of the size taken when it was opened.
+// A file opened for reading from its end, the platform's way. Each call raises EFOpenError on
+// failure.
+class OpenedInput {
+ public:
+  virtual ~OpenedInput() = default;
+  // A pipe or a FIFO: no size, no offsets, read whole as its bytes come.
+  virtual bool IsStream() const = 0;
+  // Whether it holds no blocks, as a pseudo-file that may report more than it holds does.
+  virtual bool HoldsNoBlocks() const = 0;
+  virtual FileStamp Stamp() = 0;
+  // Reads at the offset until the span is full or the file ends, and returns the count.
+  virtual std::size_t ReadAt(std::uint64_t offset, std::span<char> into) = 0;
+  // Reads onwards from the file position; 0 at its end.
+  virtual std::size_t ReadSome(std::span<char> into) = 0;
+};
+using OpenInput = std::function<std::unique_ptr<OpenedInput>()>;
+
+// The reading of one file from its end, of the size that it had when the reading began.
 class BackwardReading {
  public:
-  BackwardReading(std::size_t index, std::uint64_t size) : index_(index), end_(size) {}
+  explicit BackwardReading(std::uint64_t size) : end_(size) {}
 
   struct Chunk {
     std::uint64_t offset;
@@ -27,27 +49,37 @@ class BackwardReading {
   // The bytes to read next: right before those handed on so far, more as more were. Raises
   // std::bad_alloc when the buffer for them does not fit in memory.
   Chunk Next();
-  // Hands what the read of the chunk gave to the consumer. Returns whether to read on.
-  bool Got(std::size_t count, FromEndConsumer& consumer);
+  // The size of the chunk that Next will give.
+  std::size_t NextSize() const;
+  enum class Outcome { kMore, kDone, kChanged };
+  // Hands what the read of the chunk gave to take, unless it came short, which means that the
+  // file changed. readAt reads the file again at an offset.
+  Outcome Got(std::size_t count, const TakeBytes& take,
+              const std::function<std::size_t(std::uint64_t, std::span<char>)>& readAt);
+  // Lets the buffer go once the file is done.
+  void Release() { buffer_ = FileBuffer(); }
+  std::size_t Held() const { return buffer_.Capacity(); }
 
  private:
-  std::size_t index_;
   std::uint64_t end_;  // where the bytes handed on so far begin
   std::uint64_t handedOn_ = 0;
-  bool firstRead_ = true;
   FileBuffer buffer_;
   std::size_t asked_ = 0;
 };
 
-// Reads one opened file from its end with plain calls: at offsets, or onwards through readSome
-// when it reports a size of 0.
-void ReadOpenedFile(std::size_t index, const std::filesystem::path& path, std::uint64_t size,
-                    const ReadAt& readAt, const ReadSome& readSome, FromEndConsumer& consumer);
+// Reads the file from its end with plain calls as far as take wants; a stream, or a file that
+// reports a size of 0 as pseudo-files do, is read whole. Returns whether the file stayed the
+// same throughout.
+bool ReadFromEndOnce(OpenedInput& file, const std::filesystem::path& path, const TakeBytes& take);
 
-// The error of a file whose reading ran out of memory.
-EFOpenError OutOfMemoryError(const std::filesystem::path& path);
+// Opens and reads the file from its end until it stays the same throughout a reading; restart
+// tells the taker to forget what it took before another. Returns the error that ended it, if
+// any: the file's own, running out of memory, or its changing on every try.
+std::optional<EFOpenError> ReadSteadyFromEnd(const std::filesystem::path& path,
+                                             const OpenInput& open, const TakeBytes& take,
+                                             const std::function<void()>& restart);
 
-// Runs the reading of one file and tells the consumer how it ended; an EFOpenError, or running
-// out of memory, is that file's error and not the run's.
-void ReadAndEnd(std::size_t index, const std::filesystem::path& path, FromEndConsumer& consumer,
-                const std::function<void()>& read);
+// Runs body and returns the error that ended it, if any; running out of memory is the file's
+// error.
+std::optional<EFOpenError> FailureOf(const std::filesystem::path& path,
+                                     const std::function<void()>& body);

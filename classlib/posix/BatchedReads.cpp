@@ -1,6 +1,7 @@
 #include "classlib/posix/BatchedReads.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "classlib/SysUtils.h"
@@ -18,121 +20,153 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // Files read at once: one step of each goes to the kernel in one call.
-constexpr unsigned kBatch = 64;
-constexpr unsigned kStatusWanted = STATX_TYPE | STATX_SIZE;
+constexpr std::size_t kBatch = 64;
+// Fewer files than this are read with plain calls, which cost less than setting a ring up.
+constexpr std::size_t kFewFiles = 8;
+// What the reads of a batch may hold at once; a file that needs more waits, or goes alone.
+constexpr std::size_t kBudget = std::size_t{16} << 20;
+constexpr unsigned kStatusWanted = STATX_TYPE | STATX_SIZE | STATX_CTIME;
+
+FileStamp StampOf(const struct statx& status) {
+  return {status.stx_size,
+          status.stx_ctime.tv_sec * std::int64_t{1000000000} + status.stx_ctime.tv_nsec};
+}
 
 // One file of a batch, from its status to its last read.
 struct BatchFile {
-  BatchFile(std::size_t index, const fs::path& path) : index(index), path(path) {}
+  explicit BatchFile(const FileToRead& file) : file(file) {}
 
-  void Fail(int code) { Fail(EFOpenError(path, SysErrorMessage(code))); }
+  void Fail(int code) { Fail(EFOpenError(file.path, SysErrorMessage(code))); }
   void Fail(EFOpenError failure) {
     error = std::move(failure);
     done = true;
   }
+  // Leaves the file to plain calls once the batch is over.
+  void LeaveToPlainCalls() { done = plain = true; }
 
-  std::size_t index;
-  const fs::path& path;
+  const FileToRead& file;
   struct statx status {};
-  FileDescriptor file;
+  FileStamp before;
+  FileDescriptor descriptor;
   std::optional<BackwardReading> reading;
   BackwardReading::Chunk chunk{};  // the one being read
   std::optional<EFOpenError> error;
   bool done = false;
+  bool plain = false;
 };
 
 class Batch {
  public:
-  Batch(IoRing& ring, FromEndConsumer& consumer, std::span<const fs::path> files, std::size_t first)
-      : ring_(ring), consumer_(consumer) {
+  Batch(std::unique_ptr<IoRing>& ring, FromEndConsumer& consumer, std::span<const FileToRead> files,
+        std::size_t first)
+      : ring_(ring), consumer_(consumer), first_(first) {
     files_.reserve(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) files_.emplace_back(first + i, files[i]);
+    for (const FileToRead& file : files) files_.emplace_back(file);
   }
 
-  // Steps through the files together: their status, then the opening, then their status again, as
-  // the path may name another file by then, and the reads from the end until each has enough.
+  // Reads the files, and hands on each file's end as soon as it and every file before it are
+  // done. Where the ring fails, it goes, and plain calls finish what it left.
   void Read() {
-    Step(
-        [&](BatchFile& file, std::uint64_t tag) {
-          io_uring_prep_statx(ring_.Queue(tag), AT_FDCWD, file.path.c_str(), 0, kStatusWanted,
-                              &file.status);
-        },
-        [&](BatchFile& file, int result) { TakeStatus(file, result); });
-    Step(
-        [&](BatchFile& file, std::uint64_t tag) {
-          io_uring_prep_openat(ring_.Queue(tag), AT_FDCWD, file.path.c_str(),
-                               O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
-        },
-        [&](BatchFile& file, int result) { TakeOpened(file, result); });
-    Step(
-        [&](BatchFile& file, std::uint64_t tag) {
-          io_uring_prep_statx(ring_.Queue(tag), file.file.Get(), "", AT_EMPTY_PATH, kStatusWanted,
-                              &file.status);
-        },
-        [&](BatchFile& file, int result) { TakeOpenedStatus(file, result); });
-    const auto queueRead = [&](BatchFile& file, std::uint64_t tag) { QueueRead(file, tag); };
-    const auto takeRead = [&](BatchFile& file, int result) { TakeRead(file, result); };
-    while (Step(queueRead, takeRead)) {
+    try {
+      Steps();
+    } catch (const std::system_error&) {
+      ring_.reset();  // before the buffers that it may still write to
+      for (BatchFile& file : files_) {
+        if (!file.done || file.reading) file.LeaveToPlainCalls();
+      }
     }
     CloseAll();
-  }
-
-  // Tells the consumer how each file's reading ended, in their order.
-  void End() {
-    for (const BatchFile& file : files_)
-      consumer_.Ended(file.index, file.error ? &*file.error : nullptr);
+    for (BatchFile& file : files_) file.reading.reset();
+    EndReady(true);
   }
 
  private:
   using Queue = std::function<void(BatchFile&, std::uint64_t tag)>;
   using Result = std::function<void(BatchFile&, int result)>;
 
+  // Steps through the files together: their status unless a listing gave it, the opening, their
+  // status again, as the path may name another file by then, and the reads from the end until
+  // each has enough.
+  void Steps() {
+    Step(
+        [&](BatchFile& file, std::uint64_t tag) {
+          if (file.file.listedRegular) return;
+          io_uring_prep_statx(Sqe(tag), AT_FDCWD, file.file.path.c_str(), 0, kStatusWanted,
+                              &file.status);
+        },
+        [&](BatchFile& file, int result) { TakeStatus(file, result); });
+    Step(
+        [&](BatchFile& file, std::uint64_t tag) {
+          io_uring_prep_openat(Sqe(tag), AT_FDCWD, file.file.path.c_str(),
+                               O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+        },
+        [&](BatchFile& file, int result) { TakeOpened(file, result); });
+    Step(
+        [&](BatchFile& file, std::uint64_t tag) {
+          io_uring_prep_statx(Sqe(tag), file.descriptor.Get(), "", AT_EMPTY_PATH, kStatusWanted,
+                              &file.status);
+        },
+        [&](BatchFile& file, int result) { TakeOpenedStatus(file, result); });
+    const auto queueRead = [&](BatchFile& file, std::uint64_t tag) { QueueRead(file, tag); };
+    const auto takeRead = [&](BatchFile& file, int result) { TakeRead(file, result); };
+    while (Step(queueRead, takeRead)) EndReady(false);
+  }
+
   // Queues a call for each file still being read and hands on the results. Returns whether any
   // call went.
   bool Step(const Queue& queue, const Result& onResult) {
+    queued_ = 0;
+    held_ = 0;
+    for (const BatchFile& file : files_) held_ += file.reading ? file.reading->Held() : 0;
     for (std::size_t slot = 0; slot < files_.size(); ++slot) {
       if (!files_[slot].done) queue(files_[slot], slot);
     }
-    return ring_.Run([&](std::uint64_t tag, int result) { onResult(files_[tag], result); }) > 0;
+    if (queued_ == 0) return false;
+    ring_->Run([&](std::uint64_t tag, int result) { onResult(files_[tag], result); });
+    return true;
   }
 
   static void TakeStatus(BatchFile& file, int result) {
+    if (result == -ENAMETOOLONG) return file.LeaveToPlainCalls();  // they open it folder by folder
     if (result < 0) return file.Fail(-result);
-    if (const int refusal = RefusalOf(file.status.stx_mode)) file.Fail(refusal);
+    if (S_ISFIFO(file.status.stx_mode)) return file.LeaveToPlainCalls();
+    if (const auto refusal = RefusalOf(file.status.stx_mode, false))
+      file.Fail(EFOpenError(file.file.path, *refusal));
   }
 
   static void TakeOpened(BatchFile& file, int result) {
+    // Out of descriptors: plain calls try again once the batch has closed its own.
+    if (result == -EMFILE || result == -ENFILE || result == -ENAMETOOLONG)
+      return file.LeaveToPlainCalls();
     if (result < 0) return file.Fail(-result);
-    file.file = FileDescriptor(result);
+    file.descriptor = FileDescriptor(result);
   }
 
   void TakeOpenedStatus(BatchFile& file, int result) {
-    std::uint64_t size = file.status.stx_size;
-    mode_t mode = file.status.stx_mode;
+    struct stat status {};
     if (result < 0) {  // a kernel that takes no empty path here: ask the plain way
-      struct stat status {};
-      if (::fstat(file.file.Get(), &status) != 0) return file.Fail(errno);
-      size = static_cast<std::uint64_t>(status.st_size);
-      mode = status.st_mode;
+      if (::fstat(file.descriptor.Get(), &status) != 0) return file.Fail(errno);
+      file.status.stx_mode = status.st_mode;
     }
-    if (const int refusal = RefusalOf(mode)) return file.Fail(refusal);
-    if (size > 0) {
-      file.reading.emplace(file.index, size);
-      return;
-    }
+    const FileStamp stamp = result < 0 ? ::StampOf(status) : StampOf(file.status);
+    if (S_ISFIFO(file.status.stx_mode)) return file.LeaveToPlainCalls();
+    if (const auto refusal = RefusalOf(file.status.stx_mode, false))
+      return file.Fail(EFOpenError(file.file.path, *refusal));
     // Pseudo-files report a size of 0 and are read whole, with plain calls.
-    OwnFailures(file,
-                [&] { ReadOpenedFile(file.index, file.path, file.file.Get(), 0, consumer_); });
-    file.done = true;
+    if (stamp.size == 0) return file.LeaveToPlainCalls();
+    file.before = stamp;
+    file.reading.emplace(stamp.size);
   }
 
   void QueueRead(BatchFile& file, std::uint64_t tag) {
+    const std::size_t next = file.reading->NextSize();
+    const std::size_t growth = next - std::min(next, file.reading->Held());
+    if (queued_ > 0 && held_ + growth > kBudget) return;  // waits for memory
     OwnFailures(file, [&] {
       file.chunk = file.reading->Next();
-      io_uring_prep_read(ring_.Queue(tag), file.file.Get(), file.chunk.into.data(),
+      held_ += growth;
+      io_uring_prep_read(Sqe(tag), file.descriptor.Get(), file.chunk.into.data(),
                          static_cast<unsigned>(file.chunk.into.size()), file.chunk.offset);
     });
   }
@@ -145,48 +179,111 @@ class Batch {
       auto count = static_cast<std::size_t>(std::max(result, 0));
       const BackwardReading::Chunk& chunk = file.chunk;
       if (count < chunk.into.size())
-        count +=
-            ReadAllAt(file.file.Get(), chunk.offset + count, chunk.into.subspan(count), file.path);
-      if (!file.reading->Got(count, consumer_)) file.done = true;
+        count += ReadAllAt(file.descriptor.Get(), chunk.offset + count, chunk.into.subspan(count),
+                           file.file.path);
+      RunAfterReadHook();
+      const auto outcome = file.reading->Got(
+          count,
+          [&](std::span<const char> bytes, bool atStart, const ReadAfter& readAfter) {
+            return consumer_.Take(first_ + Slot(file), bytes, atStart, readAfter);
+          },
+          [&](std::uint64_t offset, std::span<char> into) {
+            return ReadAllAt(file.descriptor.Get(), offset, into, file.file.path);
+          });
+      if (outcome == BackwardReading::Outcome::kMore) return;
+      file.reading->Release();
+      struct stat after {};
+      if (::fstat(file.descriptor.Get(), &after) != 0) return file.Fail(errno);
+      if (outcome == BackwardReading::Outcome::kChanged || ::StampOf(after) != file.before)
+        return file.LeaveToPlainCalls();
+      file.done = true;
     });
   }
 
   // An error of the file, running out of memory included, ends that file's reading only.
-  static void OwnFailures(BatchFile& file, const std::function<void()>& body) {
-    try {
-      body();
-    } catch (const EFOpenError& failure) {
-      file.Fail(failure);
-    } catch (const std::bad_alloc&) {
-      file.Fail(OutOfMemoryError(file.path));
-    }
+  void OwnFailures(BatchFile& file, const std::function<void()>& body) {
+    if (const std::optional<EFOpenError> error = FailureOf(file.file.path, body)) file.Fail(*error);
   }
 
-  // Closes the files that the batch opened, all in one call; a read-only close has nothing to
-  // report.
+  // Closes the files that the batch opened, all in one call where the ring still serves; a
+  // read-only close has nothing to report.
   void CloseAll() {
-    for (std::size_t slot = 0; slot < files_.size(); ++slot) {
-      if (files_[slot].file.Valid())
-        io_uring_prep_close(ring_.Queue(slot), files_[slot].file.Release());
+    if (ring_) {
+      try {
+        for (BatchFile& file : files_) {
+          if (file.descriptor.Valid())
+            io_uring_prep_close(Sqe(Slot(file)), file.descriptor.Release());
+        }
+        ring_->Run([](std::uint64_t, int) {});
+        return;
+      } catch (const std::system_error&) {
+        ring_.reset();
+      }
     }
-    ring_.Run([](std::uint64_t, int) {});
+    for (BatchFile& file : files_) file.descriptor.Reset();
   }
 
-  IoRing& ring_;
+  std::size_t Slot(const BatchFile& file) const { return &file - files_.data(); }
+
+  // Tells the consumer how the files that are done ended, in their order, up to the first that
+  // is not; once the batch is over, plain calls read those left to them.
+  void EndReady(bool over) {
+    for (; ended_ < files_.size(); ++ended_) {
+      BatchFile& file = files_[ended_];
+      const std::size_t index = first_ + ended_;
+      if (file.plain) {
+        if (!over) return;
+        consumer_.Restart(index);
+        ReadWithPlainCalls(index, file.file, consumer_);
+        continue;
+      }
+      if (!file.done) return;
+      file.reading.reset();
+      consumer_.Ended(index, file.error ? &*file.error : nullptr);
+    }
+  }
+
+  io_uring_sqe* Sqe(std::uint64_t tag) {
+    io_uring_sqe* entry = ring_->Queue(tag);
+    ++queued_;
+    return entry;
+  }
+
+  std::unique_ptr<IoRing>& ring_;
   FromEndConsumer& consumer_;
+  std::size_t first_;
   std::vector<BatchFile> files_;
+  std::size_t queued_ = 0;  // calls of this step
+  std::size_t held_ = 0;    // the bytes of the reads' buffers
+  std::size_t ended_ = 0;   // the files whose end the consumer knows
 };
+
+// As many files as can be held open beside those open already, with room to spare.
+std::size_t BatchSize() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kBatch;
+  const FileDescriptor lowestFree(::fcntl(0, F_DUPFD_CLOEXEC, 0));
+  const auto open = static_cast<rlim_t>(std::max(lowestFree.Get(), 0));
+  const rlim_t headroom = limit.rlim_cur > open ? (limit.rlim_cur - open) / 2 : 0;
+  return std::clamp<std::size_t>(headroom, 1, kBatch);
+}
 
 }  // namespace
 
-bool ReadFilesBatched(std::span<const fs::path> files, FromEndConsumer& consumer) {
-  const std::unique_ptr<IoRing> ring = IoRing::Open(kBatch);
+bool ReadFilesBatched(std::span<const FileToRead> files, FromEndConsumer& consumer) {
+  if (files.size() < kFewFiles) return false;
+  const std::size_t batch = BatchSize();
+  std::unique_ptr<IoRing> ring = IoRing::Open(static_cast<unsigned>(batch));
   if (!ring) return false;
-  for (std::size_t first = 0; first < files.size(); first += kBatch) {
-    Batch batch(*ring, consumer,
-                files.subspan(first, std::min<std::size_t>(kBatch, files.size() - first)), first);
-    batch.Read();
-    batch.End();
+  for (std::size_t first = 0; first < files.size(); first += batch) {
+    const std::span<const FileToRead> some =
+        files.subspan(first, std::min(batch, files.size() - first));
+    if (ring) {
+      Batch(ring, consumer, some, first).Read();
+    } else {  // the ring failed: plain calls read the rest
+      for (std::size_t i = 0; i < some.size(); ++i)
+        ReadWithPlainCalls(first + i, some[i], consumer);
+    }
   }
   return true;
 }

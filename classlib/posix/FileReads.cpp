@@ -1,36 +1,52 @@
 #include "classlib/posix/FileReads.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 
 #include "classlib/SysUtils.h"
 #include "classlib/common/BackwardReading.h"
+#include "classlib/posix/InputFile.h"
 
 namespace {
 
-// Tries a read again when a signal cuts it short. Returns -1 with errno set on failure.
-template <typename Read>
-ssize_t Retried(const Read& read) {
-  ssize_t got = 0;
-  do {
-    got = read();
-  } while (got < 0 && errno == EINTR);
-  return got;
-}
+class PlainInput : public OpenedInput {
+ public:
+  explicit PlainInput(const FileToRead& file)
+      : path_(file.path),
+        file_(OpenInputFile(file.path, {.pipes = true, .listedRegular = file.listedRegular})) {}
+
+  bool IsStream() const override { return S_ISFIFO(file_.status.st_mode); }
+  bool HoldsNoBlocks() const override { return file_.status.st_blocks == 0; }
+  FileStamp Stamp() override { return CurrentStamp(file_, path_); }
+  std::size_t ReadAt(std::uint64_t offset, std::span<char> into) override {
+    return ReadAllAt(file_.descriptor.Get(), offset, into, path_);
+  }
+  std::size_t ReadSome(std::span<char> into) override {
+    return ReadSomeOf(file_.descriptor.Get(), into, path_);
+  }
+
+ private:
+  const std::filesystem::path& path_;
+  InputFile file_;
+};
 
 }  // namespace
 
-int RefusalOf(mode_t mode) {
-  if (S_ISREG(mode)) return 0;
-  return S_ISDIR(mode) ? EISDIR : ENOTSUP;
+std::optional<std::string> RefusalOf(mode_t mode, bool pipes) {
+  if (S_ISREG(mode) || (pipes && S_ISFIFO(mode))) return std::nullopt;
+  if (S_ISDIR(mode)) return SysErrorMessage(EISDIR);
+  return kNotRegularFile;
+}
+
+FileStamp StampOf(const struct stat& status) {
+  return {static_cast<std::uint64_t>(status.st_size),
+          status.st_ctim.tv_sec * std::int64_t{1000000000} + status.st_ctim.tv_nsec};
 }
 
 std::size_t ReadSomeOf(int fd, std::span<char> into, const std::filesystem::path& path) {
-  const ssize_t got = Retried(
+  const ssize_t got = RetryOnSignal(
       [&] { return ::read(fd, into.data(), std::min<std::size_t>(into.size(), SSIZE_MAX)); });
   if (got < 0) throw EFOpenError(path, SysErrorMessage(errno));
   return static_cast<std::size_t>(got);
@@ -40,7 +56,7 @@ std::size_t ReadAllAt(int fd, std::uint64_t offset, std::span<char> into,
                       const std::filesystem::path& path) {
   std::size_t done = 0;
   while (done < into.size()) {
-    const ssize_t got = Retried([&] {
+    const ssize_t got = RetryOnSignal([&] {
       return ::pread(fd, into.data() + done, std::min<std::size_t>(into.size() - done, SSIZE_MAX),
                      static_cast<off_t>(offset + done));
     });
@@ -51,10 +67,12 @@ std::size_t ReadAllAt(int fd, std::uint64_t offset, std::span<char> into,
   return done;
 }
 
-void ReadOpenedFile(std::size_t index, const std::filesystem::path& path, int fd,
-                    std::uint64_t size, FromEndConsumer& consumer) {
-  ReadOpenedFile(
-      index, path, size,
-      [&](std::uint64_t offset, std::span<char> into) { return ReadAllAt(fd, offset, into, path); },
-      [&](std::span<char> into) { return ReadSomeOf(fd, into, path); }, consumer);
+void ReadWithPlainCalls(std::size_t index, const FileToRead& file, FromEndConsumer& consumer) {
+  const std::optional<EFOpenError> error = ReadSteadyFromEnd(
+      file.path, [&] { return std::make_unique<PlainInput>(file); },
+      [&](std::span<const char> bytes, bool atStart, const ReadAfter& readAfter) {
+        return consumer.Take(index, bytes, atStart, readAfter);
+      },
+      [&] { consumer.Restart(index); });
+  consumer.Ended(index, error ? &*error : nullptr);
 }

@@ -1,17 +1,35 @@
 // The plain reads and the refusals that reading from the end shares with its batched form.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <span>
+#include <string>
 
+#include "classlib/FileIO.h"
 #include "classlib/ReadFromEnd.h"
 
-// Why a file of this mode is not read, or 0 for a regular file, the only kind that is: a folder
-// is EISDIR, anything else ENOTSUP.
-int RefusalOf(mode_t mode);
+// Runs the call again while a signal cuts it short. Returns what the last run gave, -1 with errno
+// set on failure.
+template <typename Call>
+auto RetryOnSignal(const Call& call) {
+  auto result = call();
+  while (result < 0 && errno == EINTR) result = call();
+  return result;
+}
+
+// Why a file of this mode is not read, or nothing for a regular file, or a pipe where they are
+// read: a folder's reason is the system's "Is a directory", anything else is not a regular file.
+std::optional<std::string> RefusalOf(mode_t mode, bool pipes);
+
+// The size and change time in a status.
+FileStamp StampOf(const struct stat& status);
 
 // Reads from the file position; 0 at the end. Raises EFOpenError naming the path.
 std::size_t ReadSomeOf(int fd, std::span<char> into, const std::filesystem::path& path);
@@ -21,6 +39,6 @@ std::size_t ReadSomeOf(int fd, std::span<char> into, const std::filesystem::path
 std::size_t ReadAllAt(int fd, std::uint64_t offset, std::span<char> into,
                       const std::filesystem::path& path);
 
-// Reads the opened file from its end with plain calls, as ReadFilesFromEnd does.
-void ReadOpenedFile(std::size_t index, const std::filesystem::path& path, int fd,
-                    std::uint64_t size, FromEndConsumer& consumer);
+// Reads the file from its end with plain calls, as ReadFilesFromEnd does, and tells the consumer
+// how it ended.
+void ReadWithPlainCalls(std::size_t index, const FileToRead& file, FromEndConsumer& consumer);

@@ -6,6 +6,16 @@
 namespace {
 
 int refusal = 0;
+int callRefusal = 0;
+unsigned runsBeforeCallRefusal = 0;
+
+// The seam's refusal of this run, or 0.
+int RefusalOfRun() {
+  if (callRefusal == 0) return 0;
+  if (runsBeforeCallRefusal == 0) return callRefusal;
+  --runsBeforeCallRefusal;
+  return 0;
+}
 
 // The calls that reading files needs, which kernels before 5.6 lack.
 bool HasFileCalls(io_uring& ring) {
@@ -22,6 +32,11 @@ bool HasFileCalls(io_uring& ring) {
 
 void SetIoRingRefusal(int error) {
   refusal = error;
+}
+
+void SetIoRingCallRefusal(int error, unsigned runs) {
+  callRefusal = error;
+  runsBeforeCallRefusal = runs;
 }
 
 std::unique_ptr<IoRing> IoRing::Open(unsigned entries) {
@@ -45,14 +60,17 @@ io_uring_sqe* IoRing::Queue(std::uint64_t tag) {
   return entry;
 }
 
-unsigned IoRing::Run(const std::function<void(std::uint64_t tag, int result)>& onResult) {
+void IoRing::Run(const std::function<void(std::uint64_t tag, int result)>& onResult) {
   const unsigned expected = queued_;
   queued_ = 0;
+  if (const int error = RefusalOfRun())
+    throw std::system_error(error, std::generic_category(), "io_uring");
   for (unsigned seen = 0; seen < expected;) {
     io_uring_cqe* done = nullptr;
     if (io_uring_peek_cqe(&ring_, &done) != 0) {
       // Hands on whatever the kernel has not taken yet, and waits for all that is left.
       const int handed = io_uring_submit_and_wait(&ring_, expected - seen);
+      // A signal only cuts the wait short.
       if (handed < 0 && handed != -EINTR)
         throw std::system_error(-handed, std::generic_category(), "io_uring");
       continue;
@@ -63,5 +81,4 @@ unsigned IoRing::Run(const std::function<void(std::uint64_t tag, int result)>& o
     ++seen;
     onResult(tag, result);
   }
-  return expected;
 }

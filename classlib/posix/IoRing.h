@@ -18,12 +18,12 @@ class IoRing {
   IoRing& operator=(const IoRing&) = delete;
 
   // The entry for one more call, whose result comes back with the tag. No more than the ring's
-  // entries may wait between two calls of Run.
+  // entries may wait between two calls of Run. Raises std::system_error when none is free.
   io_uring_sqe* Queue(std::uint64_t tag);
   // Hands the queued calls to the kernel and gives each result, a count or -errno, to onResult as
-  // it comes, and returns how many there were. Raises std::system_error when the kernel takes no
-  // calls at all.
-  unsigned Run(const std::function<void(std::uint64_t tag, int result)>& onResult);
+  // it comes, until every queued call has its result. Raises std::system_error when the kernel
+  // refuses the calls; the ring is of no further use then.
+  void Run(const std::function<void(std::uint64_t tag, int result)>& onResult);
 
  private:
   IoRing() = default;
@@ -36,3 +36,7 @@ class IoRing {
 // Test seam: while not 0, setting a ring up fails with this error, as it does where the kernel
 // has no io_uring or a filter refuses it.
 void SetIoRingRefusal(int error);
+
+// Test seam: while error is not 0, the handing on of calls fails with it once runs more have
+// gone, as a kernel short of memory or of workers does.
+void SetIoRingCallRefusal(int error, unsigned runs);

@@ -1,31 +1,32 @@
-#include <algorithm>
-#include <cerrno>
-#include <climits>
+#include <unistd.h>
+
+#include <optional>
 
 #include "classlib/FileIO.h"
-#include "classlib/SysUtils.h"
+#include "classlib/posix/FileReads.h"
 #include "classlib/posix/InputFile.h"
 
-namespace {
-
-// One read, tried again when a signal cuts it short. Returns -1 with errno set on failure.
-ssize_t ReadOnce(int fd, std::span<char> into) {
-  ssize_t got = 0;
-  do {
-    got = ::read(fd, into.data(), std::min<std::size_t>(into.size(), SSIZE_MAX));
-  } while (got < 0 && errno == EINTR);
-  return got;
-}
-
-}  // namespace
-
 FileContent ReadWholeFile(const std::filesystem::path& fileName) {
-  const auto fail = [&](int code) { return EFOpenError(fileName, SysErrorMessage(code)); };
-  const InputFile file = OpenInputFile(fileName);
-  const auto size = static_cast<std::size_t>(file.status.st_size);
-  return ReadToEnd(fileName, size, [&](std::span<char> into) {
-    const ssize_t got = ReadOnce(file.descriptor.Get(), into);
-    if (got < 0) throw fail(errno);
-    return static_cast<std::size_t>(got);
+  std::optional<FileContent> content;
+  ReadUntilSteady(fileName, [&] {
+    content.reset();  // before the next buffer, which is checked for alone
+    const InputFile file = OpenInputFile(fileName);
+    const FileStamp before = StampOf(file.status);
+    const auto readSome = [&](std::span<char> into) {
+      return ReadSomeOf(file.descriptor.Get(), into, fileName);
+    };
+    // Pseudo-files report a size of 0 and are read as far as they go.
+    if (before.size == 0) {
+      content = ReadStream(fileName, readSome);
+    } else {
+      content = ReadExactly(fileName, static_cast<std::size_t>(before.size), readSome);
+    }
+    const bool steady = CurrentStamp(file, fileName) == before;
+    // A pseudo-file that reports more than it holds ends short, and stays the same.
+    if (!content && steady && file.status.st_blocks == 0 &&
+        ::lseek(file.descriptor.Get(), 0, SEEK_SET) == 0)
+      content = ReadStream(fileName, readSome);
+    return content && steady;
   });
+  return std::move(*content);
 }

@@ -3,25 +3,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <string>
+#include <optional>
 
 #include "classlib/SysUtils.h"
+#include "classlib/win32/FileReads.h"
 #include "classlib/win32/Handles.h"
 #include "classlib/win32/InputFile.h"
-#include "classlib/win32/Win32.h"
 
 namespace {
 
-// ReadFile and WriteFile take a 32-bit count.
-constexpr std::size_t kMaxChunk = 1u << 30;
-
-std::size_t SizeOf(HANDLE file, const std::filesystem::path& fileName) {
-  LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(file, &size)) throw EFOpenError(fileName, SysErrorMessage(::GetLastError()));
-  // A file larger than the address space cannot be held in memory.
-  if (static_cast<std::uint64_t>(size.QuadPart) > std::numeric_limits<std::ptrdiff_t>::max())
-    throw EFOpenError(fileName, SysErrorMessage(OutOfMemoryErrorCode()));
-  return static_cast<std::size_t>(size.QuadPart);
+EFOpenError LastError(const std::filesystem::path& path) {
+  return EFOpenError(path, SysErrorMessage(static_cast<int>(::GetLastError())));
 }
 
 }  // namespace
@@ -33,13 +25,43 @@ FileBuffer::~FileBuffer() {
   delete[] data_;
 }
 
+std::size_t ReadFileOnce(HANDLE file, std::span<char> into, OVERLAPPED* at,
+                         const std::filesystem::path& path) {
+  DWORD got = 0;
+  const auto count = static_cast<DWORD>(std::min(into.size(), kMaxChunk));
+  if (::ReadFile(file, into.data(), count, &got, at)) return got;
+  if (::GetLastError() == ERROR_HANDLE_EOF) return 0;
+  throw LastError(path);
+}
+
+FileStamp CurrentStamp(HANDLE file, const std::filesystem::path& path) {
+  LARGE_INTEGER size{};
+  FILE_BASIC_INFO times{};
+  if (!::GetFileSizeEx(file, &size) ||
+      !::GetFileInformationByHandleEx(file, FileBasicInfo, &times, sizeof times))
+    throw LastError(path);
+  return {static_cast<std::uint64_t>(size.QuadPart), times.ChangeTime.QuadPart};
+}
+
 FileContent ReadWholeFile(const std::filesystem::path& fileName) {
-  const auto fail = [&](DWORD code) { return EFOpenError(fileName, SysErrorMessage(code)); };
-  const UniqueHandle file = OpenInputFile(fileName);
-  return ReadToEnd(fileName, SizeOf(file.get(), fileName), [&](std::span<char> into) {
-    DWORD got = 0;
-    const auto chunk = static_cast<DWORD>(std::min(into.size(), kMaxChunk));
-    if (!::ReadFile(file.get(), into.data(), chunk, &got, nullptr)) throw fail(::GetLastError());
-    return std::size_t{got};
+  std::optional<FileContent> content;
+  ReadUntilSteady(fileName, [&] {
+    content.reset();  // before the next buffer, which is checked for alone
+    const UniqueHandle file = OpenInputFile(fileName);
+    const FileStamp before = CurrentStamp(file.get(), fileName);
+    // A file larger than the address space cannot be held in memory.
+    if (before.size > static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()))
+      throw OutOfMemoryError(fileName);
+    const auto readSome = [&](std::span<char> into) {
+      return ReadFileOnce(file.get(), into, nullptr, fileName);
+    };
+    // Pseudo-files report a size of 0 and are read as far as they go.
+    if (before.size == 0) {
+      content = ReadStream(fileName, readSome);
+    } else {
+      content = ReadExactly(fileName, static_cast<std::size_t>(before.size), readSome);
+    }
+    return content && CurrentStamp(file.get(), fileName) == before;
   });
+  return std::move(*content);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "classlib/FileIO.h"
 #include "classlib/SysUtils.h"
 #include "classlib/win32/LongPath.h"
 
@@ -19,9 +20,9 @@ bool IsFolder(const std::wstring& systemPath) {
 
 UniqueHandle OpenInputFile(const std::filesystem::path& fileName) {
   const std::wstring systemPath = ExtendedLengthPath(fileName);
-  UniqueHandle file = OwnFile(::CreateFileW(
-      systemPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-      nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  UniqueHandle file = OwnFile(::CreateFileW(systemPath.c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, 0, nullptr));
   if (!file) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_ACCESS_DENIED && IsFolder(systemPath))
@@ -29,7 +30,6 @@ UniqueHandle OpenInputFile(const std::filesystem::path& fileName) {
     throw EFOpenError(fileName, SysErrorMessage(static_cast<int>(error)));
   }
   // A device, a console or a pipe reads as empty, endlessly or only when written to.
-  if (::GetFileType(file.get()) != FILE_TYPE_DISK)
-    throw EFOpenError(fileName, SysErrorMessage(ERROR_NOT_SUPPORTED));
+  if (::GetFileType(file.get()) != FILE_TYPE_DISK) throw EFOpenError(fileName, kNotRegularFile);
   return file;
 }

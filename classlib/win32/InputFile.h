@@ -8,8 +8,7 @@
 
 // Opens an existing file for reading; others may go on reading, writing or even deleting it
 // meanwhile. Paths of any length are taken. Raises EFOpenError naming the file with the system's
-// reason; a folder gives "Is a folder", and a device, a console or a pipe the system's "not
-// supported".
+// reason; a folder gives "Is a folder", and a device, a console or a pipe kNotRegularFile.
 UniqueHandle OpenInputFile(const std::filesystem::path& fileName);
 
 // Whether the system path (as ExtendedLengthPath makes it) names a folder.

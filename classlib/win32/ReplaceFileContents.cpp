@@ -6,6 +6,7 @@
 
 #include "classlib/FileIO.h"
 #include "classlib/SysUtils.h"
+#include "classlib/win32/FileReads.h"
 #include "classlib/win32/Handles.h"
 #include "classlib/win32/LongPath.h"
 #include "classlib/win32/Win32.h"
@@ -13,9 +14,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// WriteFile takes a 32-bit count.
-constexpr std::size_t kMaxChunk = 1u << 30;
 
 // An existing file is refused as creating it anew would refuse it: a folder, a file marked
 // read-only, hidden or system, or one that another program holds open.

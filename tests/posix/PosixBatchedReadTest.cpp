@@ -11,38 +11,19 @@
 #include <cstddef>
 #include <fstream>
 
+#include "classlib/FileIO.h"
 #include "classlib/posix/FileDescriptor.h"
 #include "classlib/posix/IoRing.h"
 #include "names/TrailingNames.h"
 #include "tests/MemoryLimit.h"
 #include "tests/TestFiles.h"
+#include "tests/posix/BatchedReading.h"
 #include "tests/posix/PosixTests.h"
 #include "tests/posix/SocketFolderTest.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Each file's names, or its error message, as one line each.
-std::vector<std::string> Outcomes(std::span<const fs::path> files) {
-  std::vector<std::string> outcomes;
-  CollectTrailingNamesOfFiles(files, [&](std::size_t index, FileNames& result) {
-    std::string line = std::to_string(index) + ":";
-    if (result.error) line += " error " + result.error->Message();
-    for (const std::string& name : result.names) line += " " + name;
-    outcomes.push_back(line);
-  });
-  return outcomes;
-}
-
-// Where io_uring is missing or refused, plain calls give the same.
-class RingRefused {
- public:
-  explicit RingRefused(int error) { SetIoRingRefusal(error); }
-  ~RingRefused() { SetIoRingRefusal(0); }
-  RingRefused(const RingRefused&) = delete;
-  RingRefused& operator=(const RingRefused&) = delete;
-};
 
 // From now on the kernel answers every io_uring_setup of this process with the error, as a
 // container's seccomp filter does.
@@ -83,13 +64,16 @@ class PosixBatchedReadTest : public SocketFolderTest {
 };
 
 TEST_F(PosixBatchedReadTest, PlainCallsGiveWhatTheBatchGives) {
+  SKIP_WITHOUT_RING();
   const std::vector<fs::path> files = FilesOfEveryKind();
   const std::vector<std::string> batched = Outcomes(files);
   ASSERT_EQ(batched.size(), files.size());
   EXPECT_EQ(batched[3],
             "3: error Cannot open file \"" + PathText(Dir()) + "\". " + ReasonOf(EISDIR));
+  EXPECT_EQ(batched[0], "0:");  // a FIFO is read whole, here with no writer
+  EXPECT_EQ(batched[1], "1: error Cannot open file \"/dev/null\". " + std::string(kNotRegularFile));
   EXPECT_EQ(batched[6],
-            "6: error Cannot open file \"" + PathText(files[6]) + "\". " + ReasonOf(ENOTSUP));
+            "6: error Cannot open file \"" + PathText(files[6]) + "\". " + kNotRegularFile);
   EXPECT_EQ(batched[7].substr(0, 19), "7: name99999 name99");
   for (const int refusal : {ENOSYS, EPERM}) {
     const RingRefused refused(refusal);
@@ -99,6 +83,7 @@ TEST_F(PosixBatchedReadTest, PlainCallsGiveWhatTheBatchGives) {
 
 // The same where the kernel itself refuses io_uring.
 TEST_F(PosixBatchedReadTest, AFilterThatRefusesTheRingLeavesThePlainCalls) {
+  SKIP_WITHOUT_RING();
   const std::vector<fs::path> files = FilesOfEveryKind();
   const std::vector<std::string> batched = Outcomes(files);
   for (const int refusal : {ENOSYS, EPERM}) {
@@ -118,12 +103,12 @@ TEST_F(PosixBatchedReadTest, MemoryGrowsWithTheBlockNotTheFile) {
   WriteBytes(huge, "");
   fs::resize_file(huge, (std::uintmax_t{4} << 30) - block.size());  // sparse: takes no disk space
   std::ofstream(huge, std::ios::binary | std::ios::app) << block;
-  const std::vector<fs::path> files = {huge};
+  const std::vector<fs::path> files(8, huge);  // enough to take the batched path
   for (const int refusal : {0, EPERM}) {
     const RingRefused refused(refusal);
     const std::optional<std::string> outcome = ErrorWithSpareMemory(std::size_t{64} << 20, [&] {
-      if (Outcomes(files) != std::vector<std::string>{"0: b a"})
-        throw Exception("not the names: " + Outcomes(files).at(0));
+      const std::vector<std::string> outcomes = Outcomes(files);
+      if (outcomes.at(7) != "7: b a") throw Exception("not the names: " + outcomes.at(7));
     });
     if (!outcome) GTEST_SKIP() << "the memory cannot be limited here";
     EXPECT_EQ(*outcome, kNoError) << (refusal ? "plain calls" : "batched");

@@ -73,26 +73,56 @@ TEST_F(PosixMemoryTest, WithLittleHeadroomEveryLargeStepIsChecked) {
   }
 }
 
-// With ample headroom, a small file is read without a look at the memory: once the kernel's files
-// say that nothing is left, small files are still read, until the next look.
-TEST_F(PosixMemoryTest, WithAmpleHeadroomSmallFilesCostNoLook) {
-  const fs::path input = Dir() / "small.ogf";
-  WriteBytes(input, kTwoNames);
-  const MemorySources sources = Headroom(1024 * kMiB);
+// What an earlier look found never lets a large step through: once the kernel's files say that
+// nothing is left, small files are still read, but a large one fails cleanly.
+TEST_F(PosixMemoryTest, ALargeStepHeedsWhatTheKernelSaysNow) {
+  const fs::path small = Dir() / "small.ogf";
+  WriteBytes(small, kTwoNames);
+  const fs::path large = Dir() / "large.ogf";
+  WriteBytes(large, std::string(64 * kMiB, 'x'));
+  const MemorySources sources = Headroom(4096 * kMiB);
   const std::string error = ErrorInChild([&] {
     SetMemorySources(sources);
-    const auto collect = [&] {
-      TStringList names;
-      CollectTrailingNames(input, names);
-      if (Strings(names) != std::vector<std::string>{"def", "abc"}) throw Exception("wrong names");
-    };
-    collect();
+    TStringList names;
+    CollectTrailingNames(small, names);
     WriteBytes(sources.cgroupRoot / "job" / "memory.max", "0\n");
-    for (int i = 0; i < 1000; ++i) collect();
-    SetMemorySources(sources);
-    collect();
+    CollectTrailingNames(small, names);
+    if (Strings(names) != std::vector<std::string>{"def", "abc", "def", "abc"})
+      throw Exception("a small file was not read");
+    CollectTrailingNames(large, names);
   });
-  EXPECT_EQ(FileErrorReason(error, "open", input), ReasonOf(ENOMEM));
+  EXPECT_EQ(FileErrorReason(error, "open", large), ReasonOf(ENOMEM));
+}
+
+// A file with no zero byte, or with a huge last name, costs about what its names hold, not its
+// size or a copy more: both paths, in far less memory than the file.
+TEST_F(PosixMemoryTest, ALongRunOfBytesCostsNoCopyOfIt) {
+  const fs::path noZero = Dir() / "nozero.ogf";
+  WriteBytes(noZero, std::string(96 * kMiB, 'x'));
+  const fs::path longName = Dir() / "longname.ogf";
+  WriteBytes(longName, Bytes({0, 0}) + std::string(48 * kMiB, 'n') + Bytes({0}));
+  const struct {
+    fs::path file;
+    std::size_t copies;  // eight take the batched path
+    std::size_t spare;
+    std::size_t nameSize;  // of the only name, or 0 for none
+  } cases[] = {
+      {noZero, 1, 32 * kMiB, 0},
+      {noZero, 8, 32 * kMiB, 0},
+      {longName, 1, 80 * kMiB, 48 * kMiB},
+  };
+  for (const auto& c : cases) {
+    const std::optional<std::string> outcome = ErrorWithSpareMemory(c.spare, [&] {
+      const std::vector<FileToRead> files(c.copies, FileToRead{c.file});
+      CollectTrailingNamesOfFiles(files, [&](std::size_t, FileNames& result) {
+        if (result.error) throw *result.error;
+        const std::size_t size = result.names.Count() == 1 ? result.names.begin()->size() : 0;
+        if (result.names.Count() > 1 || size != c.nameSize) throw Exception("not the names");
+      });
+    });
+    if (!outcome) GTEST_SKIP() << "the memory cannot be limited here";
+    EXPECT_EQ(*outcome, kNoError) << c.file << " x" << c.copies;
+  }
 }
 
 // The files that tell the memory left, laid out as the kernel lays them out, in a folder of the

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 
+#include <climits>
+
 #include "classlib/FileIO.h"
 #include "classlib/posix/FileDescriptor.h"
 #include "names/TrailingNames.h"
 #include "tests/TestFiles.h"
+#include "tests/posix/BatchedReading.h"
 #include "tests/posix/PosixTests.h"
 #include "tests/posix/SocketFolderTest.h"
 
@@ -24,10 +27,11 @@ TEST_F(PosixReadTest, WhatIsNotARegularFileIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const struct {
     fs::path input;
-    int reason;
+    std::string reason;
   } cases[] = {
-      {fifo, ENOTSUP},          {"/dev/zero", ENOTSUP}, {"/dev/null", ENOTSUP},
-      {BoundSocket(), ENOTSUP}, {Dir(), EISDIR},
+      {fifo, kNotRegularFile},        {"/dev/zero", kNotRegularFile},
+      {"/dev/null", kNotRegularFile}, {BoundSocket(), kNotRegularFile},
+      {Dir(), ReasonOf(EISDIR)},
   };
   for (const auto& c : cases) {
     const std::string error = ErrorInChild(
@@ -36,7 +40,7 @@ TEST_F(PosixReadTest, WhatIsNotARegularFileIsRefusedAtOnce) {
           CollectTrailingNames(c.input, names);
         },
         1);
-    EXPECT_EQ(FileErrorReason(error, "open", c.input), ReasonOf(c.reason)) << c.input;
+    EXPECT_EQ(FileErrorReason(error, "open", c.input), c.reason) << c.input;
   }
 }
 
@@ -56,7 +60,7 @@ TEST_F(PosixReadTest, AFifosWaitingWriterIsLeftWaiting) {
     TStringList names;
     CollectTrailingNames(fifo, names);
   });
-  EXPECT_EQ(FileErrorReason(error, "open", fifo), ReasonOf(ENOTSUP));
+  EXPECT_EQ(FileErrorReason(error, "open", fifo), kNotRegularFile);
   ::usleep(300'000);
   int status = 0;
   if (::waitpid(writer, &status, WNOHANG) != 0) {
@@ -82,6 +86,55 @@ TEST_F(PosixReadTest, ALargeFileIsReadWhole) {
   TStringList names;
   CollectTrailingNames(input, names);
   EXPECT_EQ(Strings(names), (std::vector<std::string>{"def", "abc"}));
+}
+
+// A path longer than the system's calls take is opened folder by folder, by both paths.
+TEST_F(PosixReadTest, AFilePastPathMaxIsRead) {
+  fs::path deep = Dir();
+  std::vector<FileDescriptor> folders;
+  folders.emplace_back(::open(Dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const std::string part(200, 'd');
+  while (deep.native().size() < PATH_MAX + 100) {
+    ASSERT_EQ(::mkdirat(folders.back().Get(), part.c_str(), 0700), 0);
+    folders.emplace_back(
+        ::openat(folders.back().Get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    deep /= part;
+  }
+  const FileDescriptor out(
+      ::openat(folders.back().Get(), "deep.ogf", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  ASSERT_EQ(WriteAll(out.Get(), kTwoNames), 0);
+  // Removed here, folder by folder, as the paths are too long for the test's own cleanup.
+  struct Cleanup {
+    std::vector<FileDescriptor>& folders;
+    const std::string& part;
+    ~Cleanup() {
+      ::unlinkat(folders.back().Get(), "deep.ogf", 0);
+      for (std::size_t i = folders.size() - 1; i > 0; --i)
+        ::unlinkat(folders[i - 1].Get(), part.c_str(), AT_REMOVEDIR);
+    }
+  } cleanup{folders, part};
+  const std::vector<fs::path> files(8, deep / "deep.ogf");  // enough for the batched path
+  for (const int refusal : {0, ENOSYS}) {
+    const RingRefused refused(refusal);
+    EXPECT_EQ(Outcomes(files).at(7), "7: def abc") << (refusal ? "plain calls" : "batched");
+  }
+}
+
+// A pipe named as a file, as `<(command)` names one, is read whole, by both paths.
+TEST_F(PosixReadTest, APipeNamedAsAFileIsReadWhole) {
+  const fs::path small = Dir() / "small.ogf";
+  WriteBytes(small, kTwoNames);
+  for (const std::size_t count : {1, 8}) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const FileDescriptor reader(ends[0]);
+    // Within the pipe's buffer, so that the write does not wait for a reader.
+    ASSERT_EQ(WriteAll(ends[1], std::string(30000, 'x') + kTwoNames), 0);
+    ::close(ends[1]);
+    std::vector<fs::path> files(count, small);
+    files[0] = "/dev/fd/" + std::to_string(reader.Get());
+    EXPECT_EQ(Outcomes(files).at(0), "0: def abc") << count;
+  }
 }
 
 // Pseudo-files report a size of 0, or more than they hold; their content is what reads give.

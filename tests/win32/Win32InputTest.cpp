@@ -35,7 +35,7 @@ TEST(Win32Input, DevicesConsolesAndPipesAreRefusedWithoutReading) {
       OwnFile(::CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT,
                                  1, 4096, 4096, 0, nullptr));
   ASSERT_TRUE(pipe);
-  const std::string notSupported = TrimSystemText(SysErrorMessage(ERROR_NOT_SUPPORTED));
+  const std::string notSupported = kNotRegularFile;
   for (const fs::path& input : {fs::path(L"NUL"), fs::path(L"\\\\.\\NUL"), pipeName}) {
     SCOPED_TRACE(PathText(input));
     EXPECT_EQ(OpenErrorReason(input), notSupported);

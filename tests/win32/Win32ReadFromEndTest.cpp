@@ -11,7 +11,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Each file's names, or its error message.
-std::vector<std::string> Outcomes(std::span<const fs::path> files) {
+std::vector<std::string> Outcomes(const std::vector<FileToRead>& files) {
   std::vector<std::string> outcomes;
   CollectTrailingNamesOfFiles(files, [&](std::size_t, FileNames& result) {
     std::string outcome = result.error ? "error " + result.error->Message() : "";
@@ -30,7 +30,7 @@ TEST_F(Win32ReadFromEndTest, AFileLargerThanTheAddressSpaceGivesItsNames) {
   WriteBytes(huge, "");
   fs::resize_file(huge, (std::uintmax_t{5} << 30) - block.size());
   std::ofstream(huge, std::ios::binary | std::ios::app) << block;
-  EXPECT_EQ(Outcomes(std::vector<fs::path>{huge}), std::vector<std::string>{"b a "});
+  EXPECT_EQ(Outcomes({{huge}}), std::vector<std::string>{"b a "});
 }
 
 // Under Wine, Z: is the Linux root, whose pseudo-files report a size of 0: they are read whole.
@@ -42,7 +42,7 @@ TEST(Win32ReadFromEnd, AFileThatReportsNoSizeIsReadWhole) {
   ASSERT_GT(whole.Count(), 0u);
   std::string expected;
   for (const std::string& name : whole) expected += name + " ";
-  EXPECT_EQ(Outcomes(std::vector<fs::path>{pseudo}), std::vector<std::string>{expected});
+  EXPECT_EQ(Outcomes({{pseudo}}), std::vector<std::string>{expected});
 }
 
 }  // namespace

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <fstream>
+#include <vector>
+
+#include "classlib/FileIO.h"
+#include "classlib/posix/FileDescriptor.h"
+#include "classlib/posix/IoRing.h"
+#include "tests/TestFiles.h"
+#include "tests/posix/BatchedReading.h"
+#include "tests/posix/PosixTests.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the batched path cannot do, plain calls do: the outcomes stay those of plain calls.
+class PosixBatchedFallbackTest : public TempDirTest {
+ protected:
+  // More files than one batch holds, with a block each, and some that cannot be read.
+  std::vector<fs::path> ManyFiles(int count) {
+    std::vector<fs::path> files = {Dir() / "missing.ogf", Dir()};
+    for (int i = 0; i < count; ++i) {
+      files.push_back(Dir() / ("f" + std::to_string(i) + ".ogf"));
+      WriteBytes(files.back(), std::string(i * 997, 'x') + kTwoNames + std::to_string(i));
+    }
+    return files;
+  }
+
+  static std::vector<std::string> PlainOutcomes(const std::vector<fs::path>& files) {
+    const RingRefused refused(ENOSYS);
+    return Outcomes(files);
+  }
+};
+
+// A ring call refused after setup, at any step of any batch: plain calls finish the rest, and each
+// file is reported once, in order.
+TEST_F(PosixBatchedFallbackTest, ARingCallRefusedMidwayLeavesTheRestToPlainCalls) {
+  SKIP_WITHOUT_RING();
+  const std::vector<fs::path> files = ManyFiles(150);
+  const std::vector<std::string> plain = PlainOutcomes(files);
+  for (const int error : {EAGAIN, ENOMEM, EBUSY}) {
+    for (const unsigned runs : {0u, 1u, 2u, 3u, 4u, 7u, 12u}) {
+      SetIoRingCallRefusal(error, runs);
+      const std::vector<std::string> outcomes = Outcomes(files);
+      SetIoRingCallRefusal(0, 0);
+      EXPECT_EQ(outcomes, plain) << ReasonOf(error) << " after " << runs << " runs";
+    }
+  }
+}
+
+// With few descriptors to spare, and a hole below them that makes the spare ones look many, the
+// files that the batch cannot open are read once it has closed its own.
+TEST_F(PosixBatchedFallbackTest, FilesRefusedForWantOfDescriptorsAreReadAfterTheBatch) {
+  SKIP_WITHOUT_RING();
+  const std::vector<fs::path> files = ManyFiles(60);
+  const std::vector<std::string> plain = PlainOutcomes(files);
+  for (const bool hole : {false, true}) {
+    const std::string outcome = ErrorInChild([&] {
+      const rlimit low{48, 48};
+      if (::setrlimit(RLIMIT_NOFILE, &low) != 0) throw Unavailable{"no lower open-file limit"};
+      while (hole && ::fcntl(0, F_DUPFD, 0) < 40) {
+      }
+      if (hole) ::close(10);
+      if (Outcomes(files) != plain) throw Exception("other outcomes than plain calls give");
+    });
+    if (outcome.starts_with(kUnavailable)) GTEST_SKIP() << outcome;
+    EXPECT_EQ(outcome, kNoError) << (hole ? "with a hole" : "");
+  }
+}
+
+// A file that changes while the batch reads it is read again; one that keeps changing fails.
+TEST_F(PosixBatchedFallbackTest, AFileThatChangesWhileBatchedIsReadAgainOrFails) {
+  SKIP_WITHOUT_RING();
+  const std::vector<fs::path> files = ManyFiles(20);
+  const fs::path& changing = files[5];
+  const std::string content = ReadBytes(changing);
+  for (const int changedReads : {1, 1000}) {
+    WriteBytes(changing, content);
+    int reads = 0;
+    SetAfterReadHook([&] {
+      if (reads++ < changedReads)
+        std::ofstream(changing, std::ios::binary | std::ios::app) << kTwoNames;
+    });
+    const std::vector<std::string> outcomes = Outcomes(files);
+    SetAfterReadHook({});
+    std::vector<std::string> expected = PlainOutcomes(files);
+    if (changedReads > 1)
+      expected[5] =
+          "5: error Cannot open file \"" + PathText(changing) + "\". " + kChangedWhileRead;
+    EXPECT_EQ(outcomes, expected) << changedReads;
+  }
+}
+
+}  // namespace
