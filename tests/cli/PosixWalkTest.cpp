@@ -11,6 +11,7 @@
 
 #include "classlib/posix/FileDescriptor.h"
 #include "cli/FolderWalk.h"
+#include "names/TrailingNames.h"
 #include "tests/TestFiles.h"
 
 namespace {
@@ -81,6 +82,14 @@ TEST_F(PosixWalkTest, WalksPastThePathLimit) {
   ASSERT_EQ(walked.files.size(), 2u);
   EXPECT_EQ(walked.files[0].path, deep.File());
   EXPECT_EQ(walked.files[1].path, Dir() / "top.ogf");
+  // And what the walk found there is read too.
+  using Names = std::vector<std::string>;
+  std::vector<Names> read;
+  CollectTrailingNamesOfFiles(walked.files, [&](std::size_t, FileNames& result) {
+    read.push_back(result.error ? Names{result.error->Message()}
+                                : Names(result.names.begin(), result.names.end()));
+  });
+  EXPECT_EQ(read, std::vector<Names>(2, Names{"def", "abc"}));
 }
 
 // A file that the listing calls regular needs no look before it is opened; a link to one does.
