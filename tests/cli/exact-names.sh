@@ -4,14 +4,8 @@
 # (under Wine, all made by Linux). Usage: exact-names.sh [emulator...] program
 set -euo pipefail
 program=("$@")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
+# shellcheck source=SCRIPTDIR/common.sh
+source "$(dirname "$0")/common.sh"
 
 # run EXPECTED ARGUMENTS...: the program ends with status 0, no errors, and prints EXPECTED.
 run() {
