@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -20,6 +19,7 @@
 #include "tests/posix/BatchedReading.h"
 #include "tests/posix/PosixTests.h"
 #include "tests/posix/SocketFolderTest.h"
+#include "tests/posix/SystemCallFilter.h"
 
 namespace {
 
@@ -35,10 +35,7 @@ void FilterRingSetup(int error) {
                SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
-  const sock_fprog filter{static_cast<unsigned short>(std::size(rules)), rules};
-  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-      ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
-    throw Unavailable{"no seccomp filter"};
+  FilterSystemCalls(rules);
 }
 
 class PosixBatchedReadTest : public SocketFolderTest {

@@ -5,12 +5,14 @@
 #include <sys/un.h>
 
 #include <climits>
+#include <stdexcept>
 
 #include "classlib/FileIO.h"
 #include "classlib/posix/FileDescriptor.h"
 #include "names/TrailingNames.h"
 #include "tests/TestFiles.h"
 #include "tests/posix/BatchedReading.h"
+#include "tests/posix/ChildProcess.h"
 #include "tests/posix/PosixTests.h"
 #include "tests/posix/SocketFolderTest.h"
 
@@ -49,12 +51,11 @@ TEST_F(PosixReadTest, WhatIsNotARegularFileIsRefusedAtOnce) {
 TEST_F(PosixReadTest, AFifosWaitingWriterIsLeftWaiting) {
   const fs::path fifo = Dir() / "fifo.ogf";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const pid_t writer = ::fork();
-  if (writer == 0) {
+  ChildProcess writer([&] {
     const FileDescriptor out(::open(fifo.c_str(), O_WRONLY));
     ::usleep(100'000);  // long after the reader would have gone
-    ::_exit(WriteAll(out.Get(), std::string_view("payload")) == 0 ? 0 : 1);
-  }
+    if (WriteAll(out.Get(), std::string_view("payload")) != 0) throw std::runtime_error("write");
+  });
   ::usleep(50'000);  // the writer waits in its open
   const std::string error = ErrorInChild([&] {
     TStringList names;
@@ -62,8 +63,8 @@ TEST_F(PosixReadTest, AFifosWaitingWriterIsLeftWaiting) {
   });
   EXPECT_EQ(FileErrorReason(error, "open", fifo), kNotRegularFile);
   ::usleep(300'000);
-  int status = 0;
-  if (::waitpid(writer, &status, WNOHANG) != 0) {
+  if (writer.HasEnded()) {
+    const int status = writer.Wait();
     ADD_FAILURE() << "the writer did not wait for a reader: "
                   << (WIFSIGNALED(status) ? ::strsignal(WTERMSIG(status)) : "it ended");
     return;
@@ -71,7 +72,7 @@ TEST_F(PosixReadTest, AFifosWaitingWriterIsLeftWaiting) {
   const FileDescriptor reader(::open(fifo.c_str(), O_RDONLY));  // lets it finish
   char got[16] = {};
   EXPECT_EQ(::read(reader.Get(), got, sizeof got), 7);
-  ::waitpid(writer, &status, 0);
+  const int status = writer.Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 

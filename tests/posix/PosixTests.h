@@ -28,6 +28,11 @@ inline std::string ErrorInChild(const std::function<void()>& body, unsigned time
   int ends[2];
   if (::pipe(ends) != 0) return "no pipe";
   const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(ends[0]);
+    ::close(ends[1]);
+    return "no fork";
+  }
   if (child == 0) {
     ::close(ends[0]);
     ::alarm(timeLimit);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 
@@ -22,6 +21,7 @@
 #include "names/ListFile.h"
 #include "tests/TestFiles.h"
 #include "tests/posix/PosixTests.h"
+#include "tests/posix/SystemCallFilter.h"
 
 inline constexpr uid_t kNobody = 65534;
 
@@ -32,13 +32,6 @@ inline struct stat StatusOf(const std::filesystem::path& path) {
 }
 
 // Adds a filter of system calls to the process, for good.
-inline void FilterSystemCalls(std::span<sock_filter> filter) {
-  const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
-  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-      ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
-    throw Unavailable{std::string("cannot filter system calls: ") + ::strerror(errno)};
-}
-
 // Makes every later open of an unnamed file fail, as on a file system that has none.
 inline void RefuseUnnamedFiles() {
   constexpr int kUnnamed = O_TMPFILE & ~O_DIRECTORY;
