@@ -1,6 +1,7 @@
 #include "names/BackwardScanner.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -14,11 +15,17 @@ bool BackwardScanner::Take(std::span<const char> chunk, bool atStart,
     atEnd_ = false;
     if (chunk.back() == '\0') --end;  // closes the last name but never starts one
   }
-  while (end > 0) {
+  // The bytes before the chunk's first zero hold none: they are passed over at the speed of
+  // memchr, so that a long run without zeros costs no more than reading it.
+  const void* firstZero = end == 0 ? nullptr : std::memchr(chunk.data(), '\0', end);
+  const std::size_t scanFrom =
+      firstZero == nullptr
+          ? end
+          : static_cast<std::size_t>(static_cast<const char*>(firstZero) - chunk.data());
+  while (end > scanFrom) {
     const auto before =
         std::make_reverse_iterator(chunk.begin() + static_cast<std::ptrdiff_t>(end));
-    const auto zero = std::find(before, chunk.rend(), '\0');
-    if (zero == chunk.rend()) break;
+    const auto zero = std::find(before, chunk.rend(), '\0');  // at scanFrom at the latest
     const auto at = static_cast<std::size_t>(chunk.rend() - zero) - 1;
     const std::span<const char> head = chunk.subspan(at + 1, end - at - 1);
     if (head.empty() && heldSize_ == 0) {  // an empty name closes the block
