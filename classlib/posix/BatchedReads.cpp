@@ -14,6 +14,7 @@
 
 #include "classlib/SysUtils.h"
 #include "classlib/common/BackwardReading.h"
+#include "classlib/posix/BatchFile.h"
 #include "classlib/posix/FileDescriptor.h"
 #include "classlib/posix/FileReads.h"
 #include "classlib/posix/IoRing.h"
@@ -27,34 +28,6 @@ constexpr std::size_t kFewFiles = 8;
 // What the reads of a batch may hold at once; a file that needs more waits, or goes alone.
 constexpr std::size_t kBudget = std::size_t{16} << 20;
 constexpr unsigned kStatusWanted = STATX_TYPE | STATX_SIZE | STATX_CTIME;
-
-FileStamp StampOf(const struct statx& status) {
-  return {status.stx_size,
-          status.stx_ctime.tv_sec * std::int64_t{1000000000} + status.stx_ctime.tv_nsec};
-}
-
-// One file of a batch, from its status to its last read.
-struct BatchFile {
-  explicit BatchFile(const FileToRead& file) : file(file) {}
-
-  void Fail(int code) { Fail(EFOpenError(file.path, SysErrorMessage(code))); }
-  void Fail(EFOpenError failure) {
-    error = std::move(failure);
-    done = true;
-  }
-  // Leaves the file to plain calls once the batch is over.
-  void LeaveToPlainCalls() { done = plain = true; }
-
-  const FileToRead& file;
-  struct statx status {};
-  FileStamp before;
-  FileDescriptor descriptor;
-  std::optional<BackwardReading> reading;
-  BackwardReading::Chunk chunk{};  // the one being read
-  std::optional<EFOpenError> error;
-  bool done = false;
-  bool plain = false;
-};
 
 class Batch {
  public:
@@ -108,8 +81,16 @@ class Batch {
                               &file.status);
         },
         [&](BatchFile& file, int result) { TakeOpenedStatus(file, result); });
-    const auto queueRead = [&](BatchFile& file, std::uint64_t tag) { QueueRead(file, tag); };
-    const auto takeRead = [&](BatchFile& file, int result) { TakeRead(file, result); };
+    // Once a file's reading is over, its status again: if it changed, plain calls read it anew.
+    const auto queueRead = [&](BatchFile& file, std::uint64_t tag) {
+      if (!file.checking) return QueueRead(file, tag);
+      io_uring_prep_statx(Sqe(tag), file.descriptor.Get(), "", AT_EMPTY_PATH, kStatusWanted,
+                          &file.after);
+    };
+    const auto takeRead = [&](BatchFile& file, int result) {
+      if (!file.checking) return TakeRead(file, result);
+      TakeClosingStatus(file, result);
+    };
     while (Step(queueRead, takeRead)) EndReady(false);
   }
 
@@ -192,12 +173,17 @@ class Batch {
           });
       if (outcome == BackwardReading::Outcome::kMore) return;
       file.reading->Release();
-      struct stat after {};
-      if (::fstat(file.descriptor.Get(), &after) != 0) return file.Fail(errno);
-      if (outcome == BackwardReading::Outcome::kChanged || ::StampOf(after) != file.before)
-        return file.LeaveToPlainCalls();
-      file.done = true;
+      if (outcome == BackwardReading::Outcome::kChanged) return file.LeaveToPlainCalls();
+      file.checking = true;
     });
+  }
+
+  static void TakeClosingStatus(BatchFile& file, int result) {
+    struct stat status {};  // a kernel that takes no empty path here: ask the plain way
+    if (result < 0 && ::fstat(file.descriptor.Get(), &status) != 0) return file.Fail(errno);
+    if ((result < 0 ? ::StampOf(status) : StampOf(file.after)) != file.before)
+      return file.LeaveToPlainCalls();
+    file.done = true;
   }
 
   // An error of the file, running out of memory included, ends that file's reading only.

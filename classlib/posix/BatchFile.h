@@ -1,0 +1,44 @@
+// One file of a batch read through the ring, from its status to its last read.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "classlib/ReadFromEnd.h"
+#include "classlib/SysUtils.h"
+#include "classlib/common/BackwardReading.h"
+#include "classlib/posix/FileDescriptor.h"
+#include "classlib/posix/FileReads.h"
+
+inline FileStamp StampOf(const struct statx& status) {
+  return {status.stx_size,
+          status.stx_ctime.tv_sec * std::int64_t{1000000000} + status.stx_ctime.tv_nsec};
+}
+
+struct BatchFile {
+  explicit BatchFile(const FileToRead& file) : file(file) {}
+
+  void Fail(int code) { Fail(EFOpenError(file.path, SysErrorMessage(code))); }
+  void Fail(EFOpenError failure) {
+    error = std::move(failure);
+    done = true;
+  }
+  // Leaves the file to plain calls once the batch is over.
+  void LeaveToPlainCalls() { done = plain = true; }
+
+  const FileToRead& file;
+  struct statx status {};
+  FileStamp before;
+  struct statx after {};  // once the reading is over
+  bool checking = false;  // the reading is over, and the status is taken again
+  FileDescriptor descriptor;
+  std::optional<BackwardReading> reading;
+  BackwardReading::Chunk chunk{};  // the one being read
+  std::optional<EFOpenError> error;
+  bool done = false;
+  bool plain = false;
+};
