@@ -13,9 +13,12 @@ std::vector<std::filesystem::path>& ProgramArguments() {
   return arguments;
 }
 
-// What may still be granted without a look; nothing until the first look.
+// What small requests take before the first look: a small run then reads no system file.
+constexpr std::uint64_t kStartingAllowance = std::uint64_t{4} << 20;
+
+// What may still be granted without a look.
 std::uint64_t& MemoryCredit() {
-  static std::uint64_t credit = 0;
+  static std::uint64_t credit = kStartingAllowance;
   return credit;
 }
 
@@ -77,11 +80,14 @@ void CheckMemoryFor(std::size_t bytes) {
     credit = std::numeric_limits<std::uint64_t>::max();  // the system tells nothing to look at
     return;
   }
-  if (bytes > *available) throw std::bad_alloc();
+  if (bytes > *available) {
+    credit = 0;  // memory is short: from now on every request looks
+    throw std::bad_alloc();
+  }
   // The other half is a margin for what the program takes unchecked, and for other processes.
   credit = (*available - bytes) / 2;
 }
 
 void ForgetMemoryLook() {
-  MemoryCredit() = 0;
+  MemoryCredit() = kStartingAllowance;
 }

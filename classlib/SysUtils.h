@@ -77,13 +77,14 @@ std::optional<std::uint64_t> AvailableMemory();
 
 // Raises std::bad_alloc when the process cannot get this many more bytes now, so that a request
 // too large fails cleanly where the system would otherwise end the program once the memory is
-// touched. Requests under 64 MiB are granted without a look while they stay within half of what
-// the last look found free, less what was granted since; so with ample memory small requests
-// cost no system call, and with little every step is looked at. For one thread.
+// touched. Requests under 64 MiB are granted without a look while they stay within a starting
+// allowance of a few MiB until the first look, and then within half of what the last look found
+// free, less what was granted since; so a small run and a run with ample memory cost no system
+// call, and with little memory every step is looked at. For one thread.
 void CheckMemoryFor(std::size_t bytes);
 
-// Forgets what the last look found, so that the next check looks; for tests that change what the
-// system tells.
+// Forgets what the last look found, back to the starting allowance; for tests that change what
+// the system tells.
 void ForgetMemoryLook();
 
 // The program's own full path, found once and kept for the life of the program.

@@ -5,8 +5,6 @@
 #include <iterator>
 #include <string>
 
-#include "classlib/SysUtils.h"
-
 bool BackwardScanner::Take(std::span<const char> chunk, bool atStart,
                            const ReadFollowing& readFollowing) {
   if (ended_) return false;
@@ -46,7 +44,7 @@ bool BackwardScanner::Take(std::span<const char> chunk, bool atStart,
 
 void BackwardScanner::TakeName(std::span<const char> head, const ReadFollowing& readFollowing) {
   const std::size_t size = head.size() + heldSize_;
-  if (heldSize_ > 0) CheckMemoryFor(size);  // it may be large: checked before it is touched
+  pace_.Take(names_, size);  // it may be large: checked before it is touched
   std::string name;
   name.reserve(size);
   name.append(head.begin(), head.end());
@@ -56,5 +54,4 @@ void BackwardScanner::TakeName(std::span<const char> head, const ReadFollowing& 
     heldSize_ = 0;
   }
   names_.Add(std::move(name));
-  pace_.Took(names_, size);
 }

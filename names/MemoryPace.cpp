@@ -24,9 +24,9 @@ std::size_t HeapBlock(std::size_t nameSize) {
 
 }  // namespace
 
-void MemoryPace::Took(const TStringList& names, std::size_t nameSize) {
+void MemoryPace::Take(const TStringList& names, std::size_t nameSize) {
   counted_ += kSlots + HeapBlock(nameSize);
-  // The array moves to a block twice its size at the next name, while it still holds the old one.
+  // A full array moves to a block twice its size for this name, while it still holds the old one.
   const std::size_t count = names.Count();
   if (std::has_single_bit(count)) CheckMemoryFor(2 * count * sizeof(std::string));
   if (counted_ <= checked_) return;

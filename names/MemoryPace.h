@@ -9,11 +9,13 @@
 
 class MemoryPace {
  public:
-  // Counts what a name just added to the list costs; raises std::bad_alloc when the next step
-  // will not fit, or the list's array cannot grow when it next has to.
-  void Took(const TStringList& names, std::size_t nameSize);
+  // Counts what a name about to be copied into the list costs, before the copy is made; raises
+  // std::bad_alloc when the step that holds it will not fit, or the list's array cannot grow
+  // for it. The check's grants add up over every file read at once, so their copies count as held
+  // together.
+  void Take(const TStringList& names, std::size_t nameSize);
 
  private:
-  std::size_t counted_ = 0;  // what the names taken so far cost
+  std::size_t counted_ = 0;  // what the names taken so far cost, the coming one included
   std::size_t checked_ = 0;  // how far ahead of that the memory has been checked
 };

@@ -32,15 +32,14 @@ class PosixMemoryTest : public TempDirTest {
 };
 
 // With little headroom, every large step is checked before it is taken, however small the file:
-// the buffer, the list's names, the list text. A step that does not fit is a clear error where
-// the system would end the program, and the old list stays as it was.
+// the buffer, the list's names, the list text with the list. A step that does not fit is a clear
+// error where the system would end the program, and the old list stays as it was.
 TEST_F(PosixMemoryTest, WithLittleHeadroomEveryLargeStepIsChecked) {
   const fs::path large = Dir() / "large.ogf";
   WriteBytes(large, std::string(48 * kMiB, 'x'));
   const fs::path manyNames = Dir() / "names.ogf";
   WriteShortNames(manyNames, kMiB);
   const fs::path list = Dir() / kListFileName;
-  WriteBytes(list, "old\r\n");
   const TStringList longName = List({std::string(40 * kMiB, 'n')});
 
   const struct {
@@ -53,15 +52,18 @@ TEST_F(PosixMemoryTest, WithLittleHeadroomEveryLargeStepIsChecked) {
       {"the buffer", 32 * kMiB, CollectingNamesOf(large), "open", large},
       {"the list's names", 16 * kMiB, CollectingNamesOf(manyNames), "open", manyNames},
       {"the list text", 16 * kMiB, [&] { longName.SaveToFile(list); }, "create", list},
+      // Either fits alone, but the list is still held while its text is built.
+      {"the list and its text", 60 * kMiB, [&] { longName.SaveToFile(list); }, "create", list},
   };
   for (const auto& c : cases) {
+    WriteBytes(list, "old\r\n");
     const MemorySources sources = Headroom(c.headroom);
     const std::string error = ErrorInChild([&] {
       SetMemorySources(sources);
       c.body();
     });
     EXPECT_EQ(FileErrorReason(error, c.verb, c.file), ReasonOf(ENOMEM)) << c.phase;
-    EXPECT_EQ(ReadBytes(list), "old\r\n") << c.phase;
+    EXPECT_TRUE(ReadBytes(list) == "old\r\n") << c.phase;
     // With room to spare, the same step is taken.
     const MemorySources ample = Headroom(1024 * kMiB);
     EXPECT_EQ(ErrorInChild([&] {
@@ -92,6 +94,51 @@ TEST_F(PosixMemoryTest, ALargeStepHeedsWhatTheKernelSaysNow) {
     CollectTrailingNames(large, names);
   });
   EXPECT_EQ(FileErrorReason(error, "open", large), ReasonOf(ENOMEM));
+}
+
+// Small steps take a starting allowance and read no kernel file; the first large step looks, and
+// once a look has found memory short, every step looks. The kernel's files here say that nothing
+// is left, so a step that looks fails.
+TEST_F(PosixMemoryTest, SmallStepsLookAtNothingUntilAStepIsLarge) {
+  const fs::path small = Dir() / "small.ogf";
+  WriteBytes(small, kTwoNames);
+  const fs::path large = Dir() / "large.ogf";
+  WriteBytes(large, std::string(8 * kMiB, 'x'));
+  const auto readSmall = [&] {
+    TStringList names;
+    CollectTrailingNames(small, names);
+    CollectTrailingNamesOfFiles(std::vector<FileToRead>{{small}}, [](std::size_t, FileNames& r) {
+      if (r.error) throw *r.error;
+    });
+  };
+  const auto readLarge = [&] {
+    TStringList names;
+    CollectTrailingNames(large, names);
+  };
+  const struct {
+    const char* order;
+    std::function<void()> body;
+    fs::path failing;
+  } cases[] = {
+      {"small, then large", [&] { readSmall(), readLarge(); }, large},
+      {"large, then small",
+       [&] {
+         try {
+           readLarge();
+         } catch (const EFOpenError&) {
+         }
+         readSmall();
+       },
+       small},
+  };
+  const MemorySources nothingLeft = Headroom(0);
+  for (const auto& c : cases) {
+    const std::string error = ErrorInChild([&] {
+      SetMemorySources(nothingLeft);
+      c.body();
+    });
+    EXPECT_EQ(FileErrorReason(error, "open", c.failing), ReasonOf(ENOMEM)) << c.order;
+  }
 }
 
 // A file with no zero byte, or with a huge last name, costs about what its names hold, not its
