@@ -42,12 +42,17 @@ TEST_F(PosixBatchedFallbackTest, ARingCallRefusedMidwayLeavesTheRestToPlainCalls
   SKIP_WITHOUT_RING();
   const std::vector<fs::path> files = ManyFiles(150);
   const std::vector<std::string> plain = PlainOutcomes(files);
+  const auto openDescriptors = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+  };
+  const auto openBefore = openDescriptors();
   for (const int error : {EAGAIN, ENOMEM, EBUSY}) {
     for (const unsigned runs : {0u, 1u, 2u, 3u, 4u, 7u, 12u}) {
       SetIoRingCallRefusal(error, runs);
       const std::vector<std::string> outcomes = Outcomes(files);
       SetIoRingCallRefusal(0, 0);
       EXPECT_EQ(outcomes, plain) << ReasonOf(error) << " after " << runs << " runs";
+      EXPECT_EQ(openDescriptors(), openBefore) << ReasonOf(error) << " after " << runs << " runs";
     }
   }
 }
@@ -62,8 +67,8 @@ TEST_F(PosixBatchedFallbackTest, FilesRefusedForWantOfDescriptorsAreReadAfterThe
     const std::string outcome = ErrorInChild([&] {
       const rlimit low{48, 48};
       if (::setrlimit(RLIMIT_NOFILE, &low) != 0) throw Unavailable{"no lower open-file limit"};
-      while (hole && ::fcntl(0, F_DUPFD, 0) < 40) {
-      }
+      // Fills the descriptors up to 40, or as far as the limit lets it.
+      for (int last = 0; hole && last >= 0 && last < 40;) last = ::fcntl(0, F_DUPFD, 0);
       if (hole) ::close(10);
       if (Outcomes(files) != plain) throw Exception("other outcomes than plain calls give");
     });
