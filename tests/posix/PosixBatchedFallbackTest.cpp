@@ -64,6 +64,9 @@ TEST_F(PosixBatchedFallbackTest, FilesRefusedForWantOfDescriptorsAreReadAfterThe
   const std::vector<fs::path> files = ManyFiles(60);
   const std::vector<std::string> plain = PlainOutcomes(files);
   for (const bool hole : {false, true}) {
+    // The sanitizers' check of an object's type needs a free descriptor of its own: with none,
+    // it takes every stream for a broken object.
+    if (hole && kAddressSanitizer) continue;
     const std::string outcome = ErrorInChild([&] {
       const rlimit low{48, 48};
       if (::setrlimit(RLIMIT_NOFILE, &low) != 0) throw Unavailable{"no lower open-file limit"};
