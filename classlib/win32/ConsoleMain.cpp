@@ -12,7 +12,7 @@
 namespace {
 
 // A file or a pipe; a named pipe across the network takes at most 64 KiB in one write.
-constexpr std::size_t kMaxChunk = std::size_t{32} << 10;
+constexpr std::size_t kMaxStreamWrite = std::size_t{32} << 10;
 
 int LastError() {
   return static_cast<int>(::GetLastError());
@@ -30,7 +30,7 @@ class HandleStream : public BufferedOutputStream {
     if (console_) return WriteConsoleText(handle_, bytes) ? 0 : LastError();
     while (!bytes.empty()) {
       DWORD put = 0;
-      const auto chunk = static_cast<DWORD>(std::min(bytes.size(), kMaxChunk));
+      const auto chunk = static_cast<DWORD>(std::min(bytes.size(), kMaxStreamWrite));
       if (!::WriteFile(handle_, bytes.data(), chunk, &put, nullptr)) return LastError();
       if (put == 0) return ERROR_WRITE_FAULT;
       bytes.remove_prefix(put);

@@ -6,11 +6,11 @@
 namespace {
 
 // Older consoles refuse a single write much larger than this.
-constexpr std::size_t kMaxChunk = std::size_t{8} << 10;
+constexpr std::size_t kMaxConsoleWrite = std::size_t{8} << 10;
 
-// A chunk of at most kMaxChunk that does not part a surrogate pair.
+// A chunk of at most kMaxConsoleWrite that does not part a surrogate pair.
 std::size_t ChunkLength(std::wstring_view text) {
-  std::size_t length = std::min(text.size(), kMaxChunk);
+  std::size_t length = std::min(text.size(), kMaxConsoleWrite);
   if (length < text.size() && IS_HIGH_SURROGATE(text[length - 1])) --length;
   return length;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "classlib/win32/WideText.h"
 #include "classlib/win32/Win32.h"
 
 namespace {
@@ -137,19 +138,15 @@ std::wstring ExtendedForm(const RootedPath& path) {
 }
 
 std::wstring Variable(const std::wstring& name) {
-  std::wstring value(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length =
-        ::GetEnvironmentVariableW(name.c_str(), value.data(), static_cast<DWORD>(value.size()));
-    if (length < value.size()) return value.substr(0, length);
-    value.resize(length);
-  }
+  return SystemText([&](wchar_t* buffer, DWORD size) {
+    return ::GetEnvironmentVariableW(name.c_str(), buffer, size);
+  });
 }
 
 // The folder that the process works in, as the system keeps it.
 CurrentFolders ProcessFolders() {
-  std::wstring folder(::GetCurrentDirectoryW(0, nullptr), L'\0');
-  folder.resize(::GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data()));
+  const std::wstring folder =
+      SystemText([](wchar_t* buffer, DWORD size) { return ::GetCurrentDirectoryW(size, buffer); });
   // Windows keeps each other drive's current folder in a variable named "=C:".
   return {folder, [](wchar_t drive) { return Variable(std::wstring{L'=', drive, L':'}); }};
 }

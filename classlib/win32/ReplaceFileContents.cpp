@@ -9,6 +9,7 @@
 #include "classlib/win32/FileReads.h"
 #include "classlib/win32/Handles.h"
 #include "classlib/win32/LongPath.h"
+#include "classlib/win32/WideText.h"
 #include "classlib/win32/Win32.h"
 
 namespace {
@@ -84,13 +85,9 @@ bool IsPlainFile(HANDLE file) {
 
 // The path that the system gives an open file or folder: where the handle leads.
 std::wstring FinalPath(HANDLE handle) {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length =
-        ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
-    if (length < path.size()) return path.substr(0, length);
-    path.resize(length);
-  }
+  return SystemText([handle](wchar_t* buffer, DWORD size) {
+    return ::GetFinalPathNameByHandleW(handle, buffer, size, 0);
+  });
 }
 
 // Deletes the leftover through a handle that nobody else may share, once it is seen to be a plain

@@ -26,3 +26,12 @@ std::string Narrow(std::wstring_view wide) {
 std::string PathText(const std::filesystem::path& path) {
   return Narrow(path.native());
 }
+
+std::wstring SystemText(const std::function<DWORD(wchar_t* buffer, DWORD size)>& get) {
+  std::wstring text(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = get(text.data(), static_cast<DWORD>(text.size()));
+    if (length < text.size()) return text.substr(0, length);
+    text.resize(length);
+  }
+}
