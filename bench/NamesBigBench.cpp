@@ -106,6 +106,8 @@ int main() {
   std::printf("files=%d file_mib=%ju\n", kFiles, kFileSize >> 20);
   std::printf("plain_read_ms=%.2f plain_read_cpu_ms=%.2f\n", plain.wallMs, plain.cpuMs);
   std::printf("quenlarch_names_ms=%.2f quenlarch_names_cpu_ms=%.2f\n", names.wallMs, names.cpuMs);
+  std::printf("streaming_read_cpu_ms=%.2f nozero_cpu_ms=%.2f\n", streaming.cpuMs,
+              noZeroNames.cpuMs);
   std::printf("nozero_peak_kib=%ld\n", noZeroPeakKib);
   std::printf("nozero_cpu_ratio=%.4f\n", noZeroNames.cpuMs / streaming.cpuMs);
   std::printf("big_ratio=%.4f\n", names.wallMs / plain.wallMs);

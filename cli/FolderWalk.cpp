@@ -47,13 +47,11 @@ unsigned KeyAt(const FolderEntry& entry, std::size_t index) {
 // share its prefix. Without the separator, a folder "a" would come before "a-x.ogf" and "a.ogf",
 // though "a/b.ogf" comes after both.
 bool Before(const FolderEntry& a, const FolderEntry& b) {
-  const std::size_t length = std::max(a.name.size(), b.name.size()) + 1;
-  for (std::size_t index = 0; index < length; ++index) {
-    const unsigned left = KeyAt(a, index);
-    const unsigned right = KeyAt(b, index);
-    if (left != right) return left < right;
-  }
-  return false;
+  const std::size_t common = std::min(a.name.size(), b.name.size());
+  const auto differ = std::mismatch(a.name.begin(), a.name.begin() + common, b.name.begin());
+  // The first unit that differs decides, or where the shorter name ends, its separator or its end.
+  const auto index = static_cast<std::size_t>(differ.first - a.name.begin());
+  return KeyAt(a, index) < KeyAt(b, index);
 }
 
 // The folder's .ogf files and its own subfolders, in the order of their full paths.

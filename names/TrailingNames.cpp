@@ -1,7 +1,7 @@
 #include "names/TrailingNames.h"
 
-#include <map>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "classlib/FileIO.h"
@@ -28,23 +28,27 @@ namespace {
 // Scans each file as its bytes come from its end, and reports its names once its reading ends.
 class NamesOfFiles : public FromEndConsumer {
  public:
-  explicit NamesOfFiles(const FileNamesReport& report) : report_(report) {}
+  NamesOfFiles(std::size_t files, const FileNamesReport& report)
+      : report_(report), reading_(files) {}
 
   bool Take(std::size_t index, std::span<const char> bytes, bool atStart,
             const ReadFollowing& readFollowing) override {
-    return reading_.try_emplace(index).first->second.scanner.Take(bytes, atStart, readFollowing);
+    std::optional<Reading>& reading = reading_[index];
+    if (!reading) reading.emplace();
+    return reading->scanner.Take(bytes, atStart, readFollowing);
   }
 
-  void Restart(std::size_t index) override { reading_.erase(index); }
+  void Restart(std::size_t index) override { reading_[index].reset(); }
 
   void Ended(std::size_t index, const EFOpenError* error) override {
-    const auto node = reading_.extract(index);
+    std::optional<Reading>& reading = reading_[index];
     FileNames result;
     if (error) {
       result.error = *error;
-    } else if (!node.empty()) {
-      result.names = std::move(node.mapped().names);
+    } else if (reading) {
+      result.names = std::move(reading->names);
     }
+    reading.reset();
     report_(index, result);
   }
 
@@ -55,13 +59,14 @@ class NamesOfFiles : public FromEndConsumer {
   };
 
   const FileNamesReport& report_;
-  // The files whose bytes have come but whose reading has not ended yet.
-  std::map<std::size_t, Reading> reading_;
+  // Each file's scan, from its first bytes until its reading ends; a slot per file, made once, as
+  // a scanner holds on to its list.
+  std::vector<std::optional<Reading>> reading_;
 };
 
 }  // namespace
 
 void CollectTrailingNamesOfFiles(std::span<const FileToRead> files, const FileNamesReport& report) {
-  NamesOfFiles names(report);
+  NamesOfFiles names(files.size(), report);
   ReadFilesFromEnd(files, names);
 }

@@ -8,9 +8,10 @@
 namespace {
 
 // The first read is one page, enough for a small block, as every page read costs, even in a hole
-// of a sparse file; later ones double what was read, up to the largest.
+// of a sparse file; later ones double what was read, up to the largest, which is small enough
+// that the scan finds the bytes still in the processor's cache.
 constexpr std::size_t kFirstChunk = std::size_t{4} << 10;
-constexpr std::size_t kLargestChunk = std::size_t{4} << 20;
+constexpr std::size_t kLargestChunk = std::size_t{256} << 10;
 
 }  // namespace
 
@@ -88,16 +89,4 @@ std::optional<EFOpenError> ReadSteadyFromEnd(const std::filesystem::path& path,
       return false;
     });
   });
-}
-
-std::optional<EFOpenError> FailureOf(const std::filesystem::path& path,
-                                     const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const EFOpenError& failure) {
-    return failure;
-  } catch (const std::bad_alloc&) {
-    return OutOfMemoryError(path);
-  }
-  return std::nullopt;
 }

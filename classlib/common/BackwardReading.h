@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 
@@ -80,6 +81,15 @@ std::optional<EFOpenError> ReadSteadyFromEnd(const std::filesystem::path& path,
                                              const std::function<void()>& restart);
 
 // Runs body and returns the error that ended it, if any; running out of memory is the file's
-// error.
-std::optional<EFOpenError> FailureOf(const std::filesystem::path& path,
-                                     const std::function<void()>& body);
+// error. A template, as batches run it for every file.
+template <typename Body>
+std::optional<EFOpenError> FailureOf(const std::filesystem::path& path, const Body& body) {
+  try {
+    body();
+  } catch (const EFOpenError& failure) {
+    return failure;
+  } catch (const std::bad_alloc&) {
+    return OutOfMemoryError(path);
+  }
+  return std::nullopt;
+}

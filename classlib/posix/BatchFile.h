@@ -14,11 +14,6 @@
 #include "classlib/posix/FileDescriptor.h"
 #include "classlib/posix/FileReads.h"
 
-inline FileStamp StampOf(const struct statx& status) {
-  return {status.stx_size,
-          status.stx_ctime.tv_sec * std::int64_t{1000000000} + status.stx_ctime.tv_nsec};
-}
-
 struct BatchFile {
   explicit BatchFile(const FileToRead& file) : file(file) {}
 
@@ -31,10 +26,7 @@ struct BatchFile {
   void LeaveToPlainCalls() { done = plain = true; }
 
   const FileToRead& file;
-  struct statx status {};
   FileStamp before;
-  struct statx after {};  // once the reading is over
-  bool checking = false;  // the reading is over, and the status is taken again
   FileDescriptor descriptor;
   std::optional<BackwardReading> reading;
   BackwardReading::Chunk chunk{};  // the one being read

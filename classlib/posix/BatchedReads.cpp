@@ -27,7 +27,6 @@ constexpr std::size_t kBatch = 64;
 constexpr std::size_t kFewFiles = 8;
 // What the reads of a batch may hold at once; a file that needs more waits, or goes alone.
 constexpr std::size_t kBudget = std::size_t{16} << 20;
-constexpr unsigned kStatusWanted = STATX_TYPE | STATX_SIZE | STATX_CTIME;
 
 class Batch {
  public:
@@ -55,47 +54,28 @@ class Batch {
   }
 
  private:
-  using Queue = std::function<void(BatchFile&, std::uint64_t tag)>;
-  using Result = std::function<void(BatchFile&, int result)>;
-
   // Steps through the files together: their status unless a listing gave it, the opening, their
   // status again, as the path may name another file by then, and the reads from the end until
-  // each has enough.
+  // each has enough. The looks at status are plain calls: the ring would hand each to a worker
+  // thread of the kernel, which costs more than the call.
   void Steps() {
-    Step(
-        [&](BatchFile& file, std::uint64_t tag) {
-          if (file.file.listedRegular) return;
-          io_uring_prep_statx(Sqe(tag), AT_FDCWD, file.file.path.c_str(), 0, kStatusWanted,
-                              &file.status);
-        },
-        [&](BatchFile& file, int result) { TakeStatus(file, result); });
+    for (BatchFile& file : files_) {
+      if (!file.file.listedRegular) TakeStatus(file);
+    }
     Step(
         [&](BatchFile& file, std::uint64_t tag) {
           io_uring_prep_openat(Sqe(tag), AT_FDCWD, file.file.path.c_str(),
                                O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
         },
         [&](BatchFile& file, int result) { TakeOpened(file, result); });
-    Step(
-        [&](BatchFile& file, std::uint64_t tag) {
-          io_uring_prep_statx(Sqe(tag), file.descriptor.Get(), "", AT_EMPTY_PATH, kStatusWanted,
-                              &file.status);
-        },
-        [&](BatchFile& file, int result) { TakeOpenedStatus(file, result); });
-    // Once a file's reading is over, its status again: if it changed, plain calls read it anew.
-    const auto queueRead = [&](BatchFile& file, std::uint64_t tag) {
-      if (!file.checking) return QueueRead(file, tag);
-      io_uring_prep_statx(Sqe(tag), file.descriptor.Get(), "", AT_EMPTY_PATH, kStatusWanted,
-                          &file.after);
-    };
-    const auto takeRead = [&](BatchFile& file, int result) {
-      if (!file.checking) return TakeRead(file, result);
-      TakeClosingStatus(file, result);
-    };
-    while (Step(queueRead, takeRead)) EndReady(false);
+    while (Step([&](BatchFile& file, std::uint64_t tag) { QueueRead(file, tag); },
+                [&](BatchFile& file, int result) { TakeRead(file, result); }))
+      EndReady(false);
   }
 
   // Queues a call for each file still being read and hands on the results. Returns whether any
   // call went.
+  template <typename Queue, typename Result>
   bool Step(const Queue& queue, const Result& onResult) {
     queued_ = 0;
     held_ = 0;
@@ -108,11 +88,14 @@ class Batch {
     return true;
   }
 
-  static void TakeStatus(BatchFile& file, int result) {
-    if (result == -ENAMETOOLONG) return file.LeaveToPlainCalls();  // they open it folder by folder
-    if (result < 0) return file.Fail(-result);
-    if (S_ISFIFO(file.status.stx_mode)) return file.LeaveToPlainCalls();
-    if (const auto refusal = RefusalOf(file.status.stx_mode, false))
+  static void TakeStatus(BatchFile& file) {
+    struct stat status {};
+    if (::stat(file.file.path.c_str(), &status) != 0) {
+      if (errno == ENAMETOOLONG) return file.LeaveToPlainCalls();  // they open it folder by folder
+      return file.Fail(errno);
+    }
+    if (S_ISFIFO(status.st_mode)) return file.LeaveToPlainCalls();
+    if (const auto refusal = RefusalOf(status.st_mode, false))
       file.Fail(EFOpenError(file.file.path, *refusal));
   }
 
@@ -122,22 +105,15 @@ class Batch {
       return file.LeaveToPlainCalls();
     if (result < 0) return file.Fail(-result);
     file.descriptor = FileDescriptor(result);
-  }
-
-  void TakeOpenedStatus(BatchFile& file, int result) {
     struct stat status {};
-    if (result < 0) {  // a kernel that takes no empty path here: ask the plain way
-      if (::fstat(file.descriptor.Get(), &status) != 0) return file.Fail(errno);
-      file.status.stx_mode = status.st_mode;
-    }
-    const FileStamp stamp = result < 0 ? ::StampOf(status) : StampOf(file.status);
-    if (S_ISFIFO(file.status.stx_mode)) return file.LeaveToPlainCalls();
-    if (const auto refusal = RefusalOf(file.status.stx_mode, false))
+    if (::fstat(file.descriptor.Get(), &status) != 0) return file.Fail(errno);
+    if (S_ISFIFO(status.st_mode)) return file.LeaveToPlainCalls();
+    if (const auto refusal = RefusalOf(status.st_mode, false))
       return file.Fail(EFOpenError(file.file.path, *refusal));
     // Pseudo-files report a size of 0 and are read whole, with plain calls.
-    if (stamp.size == 0) return file.LeaveToPlainCalls();
-    file.before = stamp;
-    file.reading.emplace(stamp.size);
+    if (status.st_size == 0) return file.LeaveToPlainCalls();
+    file.before = StampOf(status);
+    file.reading.emplace(file.before.size);
   }
 
   void QueueRead(BatchFile& file, std::uint64_t tag) {
@@ -174,33 +150,36 @@ class Batch {
       if (outcome == BackwardReading::Outcome::kMore) return;
       file.reading->Release();
       if (outcome == BackwardReading::Outcome::kChanged) return file.LeaveToPlainCalls();
-      file.checking = true;
+      TakeClosingStatus(file);
     });
   }
 
-  static void TakeClosingStatus(BatchFile& file, int result) {
-    struct stat status {};  // a kernel that takes no empty path here: ask the plain way
-    if (result < 0 && ::fstat(file.descriptor.Get(), &status) != 0) return file.Fail(errno);
-    if ((result < 0 ? ::StampOf(status) : StampOf(file.after)) != file.before)
-      return file.LeaveToPlainCalls();
+  // Once a file's reading is over, its status again: if it changed, plain calls read it anew.
+  static void TakeClosingStatus(BatchFile& file) {
+    struct stat status {};
+    if (::fstat(file.descriptor.Get(), &status) != 0) return file.Fail(errno);
+    if (StampOf(status) != file.before) return file.LeaveToPlainCalls();
     file.done = true;
   }
 
   // An error of the file, running out of memory included, ends that file's reading only.
-  void OwnFailures(BatchFile& file, const std::function<void()>& body) {
+  template <typename Body>
+  void OwnFailures(BatchFile& file, const Body& body) {
     if (const std::optional<EFOpenError> error = FailureOf(file.file.path, body)) file.Fail(*error);
   }
 
   // Closes the files that the batch opened, all in one call where the ring still serves; a
-  // read-only close has nothing to report.
+  // read-only close has nothing to report. Each stays owned until the ring has closed it, so that
+  // plain calls close what a failing ring left open.
   void CloseAll() {
     if (ring_) {
       try {
         for (BatchFile& file : files_) {
           if (file.descriptor.Valid())
-            io_uring_prep_close(Sqe(Slot(file)), file.descriptor.Release());
+            io_uring_prep_close(Sqe(Slot(file)), file.descriptor.Get());
         }
         ring_->Run([](std::uint64_t, int) {});
+        for (BatchFile& file : files_) file.descriptor.Release();
         return;
       } catch (const std::system_error&) {
         ring_.reset();
