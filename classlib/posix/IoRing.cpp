@@ -22,7 +22,7 @@ bool HasFileCalls(io_uring& ring) {
   const std::unique_ptr<io_uring_probe, void (*)(io_uring_probe*)> probe(
       io_uring_get_probe_ring(&ring), io_uring_free_probe);
   if (!probe) return false;
-  for (const int call : {IORING_OP_STATX, IORING_OP_OPENAT, IORING_OP_READ, IORING_OP_CLOSE}) {
+  for (const int call : {IORING_OP_OPENAT, IORING_OP_READ, IORING_OP_CLOSE}) {
     if (!io_uring_opcode_supported(probe.get(), call)) return false;
   }
   return true;
