@@ -3,8 +3,10 @@
 // opens, looks at and reads the end of each; then quenlarch-names on one small file against a
 // minimal process that opens, reads and closes it. All sides run in turn. Prints
 // batch_floor_ratio= (CPU over the floor's), startup_ratio= (CPU over the minimal process's),
-// batch_cpu_ratio= and last batch_ratio=<quenlarch-names time / plain loop time>, in wall-clock
-// time; the CPU ratios vary less on a machine that others share.
+// same_calls_ratio= (CPU over that of a C process that walks the folder and makes the same calls
+// for each file: what is the program's own), batch_cpu_ratio= and last
+// batch_ratio=<quenlarch-names time / plain loop time>, in wall-clock time; the CPU ratios vary
+// less on a machine that others share.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -68,7 +70,8 @@ int main() {
                                    [&] { return uring_floor::ReadTails(files); },
                                    [&] {
                                      return RunNamesProgram({"-r", root.string()}).cpuMs;
-                                   }});
+                                   },
+                                   [&] { return RunProgram(SAME_CALLS_PROGRAM, {root}).cpuMs; }});
   const std::string one = files.front().string();
   const std::vector<Times> startup = MeasureInTurn(
       kStartRepetitions, {[&] { return RunProgram(MINIMAL_READ_PROGRAM, {one}).cpuMs; },
@@ -77,14 +80,17 @@ int main() {
   const Times& plain = batch[0];
   const Times& floor = batch[1];
   const Times& names = batch[2];
+  const Times& sameCalls = batch[3];
   std::printf("files=%zu\n", files.size());
   std::printf("plain_loop_ms=%.2f plain_loop_cpu_ms=%.2f\n", plain.wallMs, plain.cpuMs);
   std::printf("uring_floor_ms=%.2f uring_floor_cpu_ms=%.2f\n", floor.wallMs, floor.cpuMs);
   std::printf("quenlarch_names_ms=%.2f quenlarch_names_cpu_ms=%.2f\n", names.wallMs, names.cpuMs);
+  std::printf("same_calls_cpu_ms=%.2f\n", sameCalls.cpuMs);
   std::printf("minimal_read_cpu_ms=%.3f one_file_cpu_ms=%.3f\n", startup[0].cpuMs,
               startup[1].cpuMs);
   std::printf("batch_floor_ratio=%.3f\n", names.cpuMs / floor.cpuMs);
   std::printf("startup_ratio=%.3f\n", startup[1].cpuMs / startup[0].cpuMs);
+  std::printf("same_calls_ratio=%.3f\n", names.cpuMs / sameCalls.cpuMs);
   std::printf("batch_cpu_ratio=%.3f\n", names.cpuMs / plain.cpuMs);
   std::printf("batch_ratio=%.3f\n", names.wallMs / plain.wallMs);
   return 0;
