@@ -54,8 +54,9 @@ class NamesOfFiles : public FromEndConsumer {
 
  private:
   struct Reading {
+    Reading() : scanner(names) {}
     TStringList names;
-    BackwardScanner scanner{names};
+    BackwardScanner scanner;
   };
 
   const FileNamesReport& report_;

@@ -27,6 +27,7 @@ struct BatchFile {
 
   const FileToRead& file;
   FileStamp before;
+  bool checking = false;  // the reading is over; its status is to be taken again
   FileDescriptor descriptor;
   std::optional<BackwardReading> reading;
   BackwardReading::Chunk chunk{};  // the one being read

@@ -55,9 +55,10 @@ class Batch {
 
  private:
   // Steps through the files together: their status unless a listing gave it, the opening, their
-  // status again, as the path may name another file by then, and the reads from the end until
-  // each has enough. The looks at status are plain calls: the ring would hand each to a worker
-  // thread of the kernel, which costs more than the call.
+  // status again, as the path may name another file by then, the reads from the end until each
+  // has enough, and the status of each once its reading is over. The looks at status are plain
+  // calls, one run of them after each step: the ring would hand each to a worker thread of the
+  // kernel, which costs more than the call.
   void Steps() {
     for (BatchFile& file : files_) {
       if (!file.file.listedRegular) TakeStatus(file);
@@ -68,9 +69,16 @@ class Batch {
                                O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
         },
         [&](BatchFile& file, int result) { TakeOpened(file, result); });
+    for (BatchFile& file : files_) {
+      if (file.descriptor.Valid() && !file.done) TakeOpenedStatus(file);
+    }
     while (Step([&](BatchFile& file, std::uint64_t tag) { QueueRead(file, tag); },
-                [&](BatchFile& file, int result) { TakeRead(file, result); }))
+                [&](BatchFile& file, int result) { TakeRead(file, result); })) {
+      for (BatchFile& file : files_) {
+        if (file.checking) TakeClosingStatus(file);
+      }
       EndReady(false);
+    }
   }
 
   // Queues a call for each file still being read and hands on the results. Returns whether any
@@ -105,6 +113,9 @@ class Batch {
       return file.LeaveToPlainCalls();
     if (result < 0) return file.Fail(-result);
     file.descriptor = FileDescriptor(result);
+  }
+
+  static void TakeOpenedStatus(BatchFile& file) {
     struct stat status {};
     if (::fstat(file.descriptor.Get(), &status) != 0) return file.Fail(errno);
     if (S_ISFIFO(status.st_mode)) return file.LeaveToPlainCalls();
@@ -150,12 +161,13 @@ class Batch {
       if (outcome == BackwardReading::Outcome::kMore) return;
       file.reading->Release();
       if (outcome == BackwardReading::Outcome::kChanged) return file.LeaveToPlainCalls();
-      TakeClosingStatus(file);
+      file.checking = true;
     });
   }
 
   // Once a file's reading is over, its status again: if it changed, plain calls read it anew.
   static void TakeClosingStatus(BatchFile& file) {
+    file.checking = false;
     struct stat status {};
     if (::fstat(file.descriptor.Get(), &status) != 0) return file.Fail(errno);
     if (StampOf(status) != file.before) return file.LeaveToPlainCalls();
@@ -175,8 +187,7 @@ class Batch {
     if (ring_) {
       try {
         for (BatchFile& file : files_) {
-          if (file.descriptor.Valid())
-            io_uring_prep_close(Sqe(Slot(file)), file.descriptor.Get());
+          if (file.descriptor.Valid()) io_uring_prep_close(Sqe(Slot(file)), file.descriptor.Get());
         }
         ring_->Run([](std::uint64_t, int) {});
         for (BatchFile& file : files_) file.descriptor.Release();
