@@ -31,9 +31,10 @@ class FromEndConsumer {
 };
 
 // A file to read; listedRegular says that a folder listing found it a regular file, not a link,
-// so that the look before the open can be left out (the look after it stays).
+// so that the look before the open can be left out (the look after it stays). The path is in the
+// system's own form, as a walk joins it, with no path object made for each of many files.
 struct FileToRead {
-  std::filesystem::path path;
+  std::filesystem::path::string_type path;
   bool listedRegular = false;
 };
 

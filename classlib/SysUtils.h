@@ -62,6 +62,8 @@ class EWriteError : public EStreamError {
 // The path as text, for messages: on Windows UTF-8, with the replacement character where a name
 // is not well-formed; on POSIX the name's own bytes, as they stand.
 std::string PathText(const std::filesystem::path& path);
+// The same for a path in the system's own form, with no path object made for it.
+std::string NativePathText(const std::filesystem::path::string_type& path);
 
 // Cuts trailing control characters, line breaks, blanks and full stops off a system message.
 std::string TrimSystemText(std::string_view text);

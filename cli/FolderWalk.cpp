@@ -66,9 +66,11 @@ std::vector<FolderEntry> WalkedEntries(const OpenFolder& folder) {
 }
 
 // One folder on the way down: it stays open for its subfolders, and its entries are taken in turn.
+// A file's path is the folder's prefix, the folder joined with nothing, and the file's name.
 struct Level {
   OpenFolder folder;
   std::vector<FolderEntry> entries;
+  fs::path::string_type prefix = (folder.Path() / "").native();
   std::size_t next = 0;
 };
 
@@ -99,12 +101,12 @@ void WalkOgfFiles(const fs::path& folder, const FoundFileHandler& onFile,
       continue;
     }
     const FolderEntry& entry = level.entries[level.next++];
-    fs::path path = level.folder.Path() / entry.name;
     if (entry.kind == FolderEntry::Kind::File) {
-      onFile({std::move(path), entry.listedRegular});
+      onFile({level.prefix + entry.name, entry.listedRegular});
     } else {
       Enter(
-          levels, path, [&] { return OpenFolder(level.folder, entry); }, onError);
+          levels, level.folder.Path() / entry.name, [&] { return OpenFolder(level.folder, entry); },
+          onError);
     }
   }
 }

@@ -76,7 +76,7 @@ void NamesPrinter::PrintFolder(const fs::path& folder) {
   WalkOgfFiles(
       folder,
       [this](FileToRead file) {
-        std::string shown = PathText(file.path);
+        std::string shown = NativePathText(file.path);
         Queue(std::move(file), std::move(shown));
       },
       [this](const fs::path& unlisted, const EFOpenError& error) {
@@ -91,7 +91,7 @@ void NamesPrinter::PrintStandardInput() {
   PrintResult(kStandardInputName, {}, ReadStandardInputNames());
 }
 
-void NamesPrinter::PrintResult(std::string_view shownPath, const fs::path& path,
+void NamesPrinter::PrintResult(std::string_view shownPath, const fs::path::string_type& path,
                                const FileNames& result) {
   if (result.error) return ReportUnread(shownPath, path, *result.error);
   const TStringList& names = result.names;
@@ -125,7 +125,7 @@ void NamesPrinter::PrintPath(std::string_view shownPath) {
   out_.Write({&itemEnd_, 1});
 }
 
-void NamesPrinter::ReportUnread(std::string_view shownPath, const fs::path& path,
+void NamesPrinter::ReportUnread(std::string_view shownPath, const fs::path::string_type& path,
                                 const EFOpenError& error) {
   std::string message = std::string(shownPath) + ": " + error.Reason();
   std::error_code notFolder;

@@ -137,7 +137,9 @@ TEST_F(ReadFromEndTest, AFileThatChangesWhileReadIsReadAgainOrFails) {
   } changes[] = {
       {"cut", [&] { fs::resize_file(files[0].path, 1000); }},
       {"grown",
-       [&] { std::ofstream(files[0].path, std::ios::binary | std::ios::app) << kTwoNames; }},
+       [&] {
+         std::ofstream(fs::path(files[0].path), std::ios::binary | std::ios::app) << kTwoNames;
+       }},
   };
   for (const auto& change : changes) {
     for (const int changedReads : {1, 100}) {

@@ -79,7 +79,7 @@ python3 -c 'import sys; sys.stdout.buffer.write(b"\0" + b"name\0" * 2000000)' >"
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_RUNTIME_DIR="$work/runtime" LC_ALL=C.UTF-8
 env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY "$client_python" - "$work/bin/Quenlarch" "$work/model.ogf" <<'EOF'
-import subprocess, sys
+import subprocess, sys, time
 import pyatspi
 from gi.repository import GLib
 
@@ -93,21 +93,37 @@ def on_name_change(event):
     if heard[-1] == "Готовность":
         GLib.timeout_add(200, pyatspi.Registry.stop)
 
-def give_up():
-    print("no \"Готовность\" within 30 s", file=sys.stderr)
-    pyatspi.Registry.stop()
+def give_up(run):
+    if run == runs[-1]:  # a timer of a run that is over does nothing
+        print("no \"Готовность\" within 30 s", file=sys.stderr)
+        pyatspi.Registry.stop()
+    return False
 
 pyatspi.Registry.registerEventListener(on_name_change, "object:property-change:accessible-name")
-app = subprocess.Popen([program, model])
-try:
-    GLib.timeout_add_seconds(30, give_up)
-    pyatspi.Registry.start()
-finally:
-    app.terminate()
-    app.wait(10)
-print("heard:", heard)
-if "Чтение..." not in heard or heard[-1] != "Готовность":
-    sys.exit("the client did not hear \"Чтение...\" and then \"Готовность\"")
+
+runs = []
+
+def run_once():
+    heard.clear()
+    runs.append(len(runs))
+    app = subprocess.Popen([program, model])
+    try:
+        GLib.timeout_add_seconds(30, give_up, runs[-1])
+        pyatspi.Registry.start()
+    finally:
+        app.terminate()
+        app.wait(10)
+    print("heard:", heard)
+    return "Чтение..." in heard and heard[-1] == "Готовность"
+
+# On a loaded machine the program may begin its command before its accessibility bridge knows of
+# the listener: the first change goes unsent, and only "Готовность" is heard. That start came too
+# soon and is tried again, for up to three minutes; a window that does not answer gives both
+# changes with the wrong name, and fails at once.
+deadline = time.monotonic() + 180
+while not run_once():
+    if len(heard) != 1 or time.monotonic() > deadline:
+        sys.exit("the client did not hear \"Чтение...\" and then \"Готовность\"")
 EOF
 expected=$(python3 -c 'import sys; sys.stdout.write("name\r\n" * 2000000)' | sha256sum)
 [ "$(sha256sum <"$work/bin/Quenlarch.txt")" = "$expected" ] || fail "the list file is not whole"

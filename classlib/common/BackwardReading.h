@@ -82,8 +82,8 @@ std::optional<EFOpenError> ReadSteadyFromEnd(const std::filesystem::path& path,
 
 // Runs body and returns the error that ended it, if any; running out of memory is the file's
 // error. A template, as batches run it for every file.
-template <typename Body>
-std::optional<EFOpenError> FailureOf(const std::filesystem::path& path, const Body& body) {
+template <typename Path, typename Body>
+std::optional<EFOpenError> FailureOf(const Path& path, const Body& body) {
   try {
     body();
   } catch (const EFOpenError& failure) {

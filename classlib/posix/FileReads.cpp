@@ -28,7 +28,7 @@ class PlainInput : public OpenedInput {
   }
 
  private:
-  const std::filesystem::path& path_;
+  const std::filesystem::path path_;
   InputFile file_;
 };
 

@@ -13,6 +13,10 @@ std::string PathText(const std::filesystem::path& path) {
   return path.native();
 }
 
+std::string NativePathText(const std::filesystem::path::string_type& path) {
+  return path;
+}
+
 std::string SysErrorMessage(int code) {
   return std::strerror(code);
 }

@@ -27,6 +27,10 @@ std::string PathText(const std::filesystem::path& path) {
   return Narrow(path.native());
 }
 
+std::string NativePathText(const std::filesystem::path::string_type& path) {
+  return Narrow(path);
+}
+
 std::wstring SystemText(const std::function<DWORD(wchar_t* buffer, DWORD size)>& get) {
   std::wstring text(MAX_PATH, L'\0');
   for (;;) {

@@ -106,7 +106,7 @@ TEST_F(FolderWalkTest, FilesComeAsTheWalkGoes) {
   WalkOgfFiles(
       Dir(),
       [&](const FileToRead& file) {
-        events.push_back(PathText(file.path.lexically_relative(Dir())));
+        events.push_back(PathText(fs::path(file.path).lexically_relative(Dir())));
         if (events.size() == 1) fs::remove_all(Dir() / "b");
       },
       [&](const fs::path& folder, const EFOpenError&) {
