@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks. First quenlarch-names over many small files, which prints
 # batch_floor_ratio=<its CPU / an io_uring floor's in C>, startup_ratio=<its CPU on one small file /
-# a minimal process's> and last batch_ratio=<quenlarch-names time / plain loop time>; then quenlarch-names over large files,
-# which prints big_ratio=<quenlarch-names time / plain whole read time> and last
+# a minimal process's>, same_calls_ratio=<its CPU / that of a C process that makes the same calls>
+# and last batch_ratio=<quenlarch-names time / plain loop time>; then quenlarch-names over large
+# files, which prints big_ratio=<quenlarch-names time / plain whole read time> and last
 # big_peak_kib=<its peak memory on one 2 GiB file>; then the extraction of one large file, whose
 # last line, and the script's, is read_ratio=<extract time / plain read time>.
 set -euo pipefail
