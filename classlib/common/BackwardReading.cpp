@@ -1,7 +1,6 @@
 #include "classlib/common/BackwardReading.h"
 
 #include <algorithm>
-#include <new>
 
 #include "classlib/SysUtils.h"
 

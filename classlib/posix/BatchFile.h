@@ -1,10 +1,6 @@
 // One file of a batch read through the ring, from its status to its last read.
 #pragma once
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -12,7 +8,6 @@
 #include "classlib/SysUtils.h"
 #include "classlib/common/BackwardReading.h"
 #include "classlib/posix/FileDescriptor.h"
-#include "classlib/posix/FileReads.h"
 
 struct BatchFile {
   explicit BatchFile(const FileToRead& file) : file(file) {}

@@ -9,10 +9,6 @@ const std::filesystem::path::value_type PathDelim = '/';
 const std::filesystem::path::value_type* const DirectoryDelimiters = "/";
 
 // Names are the system's bytes, which messages show as they stand.
-std::string PathText(const std::filesystem::path& path) {
-  return path.native();
-}
-
 std::string NativePathText(const std::filesystem::path::string_type& path) {
   return path;
 }

@@ -23,10 +23,6 @@ std::string Narrow(std::wstring_view wide) {
 }
 
 // The conversion puts the replacement character for a lone surrogate, which names may hold.
-std::string PathText(const std::filesystem::path& path) {
-  return Narrow(path.native());
-}
-
 std::string NativePathText(const std::filesystem::path::string_type& path) {
   return Narrow(path);
 }
