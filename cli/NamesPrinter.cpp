@@ -109,6 +109,8 @@ void NamesPrinter::PrintResult(std::string_view shownPath, const FileNames& resu
   }
 }
 
+// The path, each name and each separator are writes of their own: a console shows each as its
+// own characters, so that a name's bytes never change how the path shows.
 void NamesPrinter::PrintItem(std::string_view shownPath, std::string_view item) {
   if (prefixed_) {
     out_.Write(shownPath);
