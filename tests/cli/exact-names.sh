@@ -55,8 +55,9 @@ if [[ ${program[-1]} == *.exe ]]; then
   drive=$(cd tree/dotdir && timeout 900 "${program[@]:0:${#program[@]}-1}" cmd /c cd | cut -c1-2)
   [[ $drive == [A-Za-z]: ]] || fail "no drive for the current folder: $drive"
   (cd tree/dotdir && run "${drive}z.ogf"$'\tz\n' -r "$drive") || exit 1
-  # A device's name alone is the device, never opened as a file.
-  fails $'quenlarch-names: CON: Not a regular file\nquenlarch-names: nul: Not a regular file\nquenlarch-names: COM1: Not a regular file' \
-    CON nul COM1
+  # Without -r the drive is refused as a folder, and a device's name alone as the device that it
+  # is, never opened.
+  fails "quenlarch-names: $drive: Is a folder$hint"$'\nquenlarch-names: CON: Not a regular file\nquenlarch-names: nul: Not a regular file\nquenlarch-names: COM1: Not a regular file' \
+    "$drive" CON nul COM1
 fi
 echo "exact names: passed"
