@@ -18,6 +18,10 @@ struct FolderEntry {
   bool listedRegular = false;
 };
 
+// Whether the path names a folder, taken exactly as given: on Windows "dir." is not "dir", and "C:"
+// is that drive's current folder. False when it cannot be looked at.
+bool IsFolder(const std::filesystem::path& path);
+
 // A folder held open for a walk. Where the system allows it (POSIX), entries and subfolders are
 // reached relative to the open folder, so that no path length limit applies; elsewhere through
 // the long form of the path.

@@ -27,9 +27,10 @@ std::uint64_t& MemoryCredit() {
 EFCreateError::EFCreateError(const std::filesystem::path& file, std::string_view systemText)
     : EStreamError(FormatText(SFCreateErrorEx, {PathText(file), TrimSystemText(systemText)})) {}
 
-EFOpenError::EFOpenError(const std::filesystem::path& file, std::string_view systemText)
+EFOpenError::EFOpenError(const std::filesystem::path& file, std::string_view systemText, Kind kind)
     : EStreamError(FormatText(SFOpenErrorEx, {PathText(file), TrimSystemText(systemText)})),
-      reason_(TrimSystemText(systemText)) {}
+      reason_(TrimSystemText(systemText)),
+      kind_(kind) {}
 
 EWriteError::EWriteError() : EStreamError(SWriteError) {}
 
@@ -71,9 +72,9 @@ std::filesystem::path ExtractFileDir(const std::filesystem::path& fileName) {
   return text.substr(0, dropDelimiter ? last : last + 1);
 }
 
-void CheckMemoryFor(std::size_t bytes) {
+void CheckMemoryFor(std::uint64_t bytes) {
   // The look costs system calls, and what it found grows stale: a large request always looks.
-  constexpr std::size_t kAlwaysLook = std::size_t{64} << 20;
+  constexpr std::uint64_t kAlwaysLook = std::uint64_t{64} << 20;
   std::uint64_t& credit = MemoryCredit();
   if (bytes < kAlwaysLook && bytes <= credit) {
     credit -= bytes;

@@ -45,12 +45,17 @@ class EFCreateError : public EStreamError {
 // An input file could not be opened or read.
 class EFOpenError : public EStreamError {
  public:
-  EFOpenError(const std::filesystem::path& file, std::string_view systemText);
+  // What the path named, where that is why it was not read: a caller may walk a folder instead.
+  enum class Kind { Other, Folder };
+  EFOpenError(const std::filesystem::path& file, std::string_view systemText,
+              Kind kind = Kind::Other);
   // The system's wording of the cause, trimmed, for messages that name the file their own way.
   const std::string& Reason() const noexcept { return reason_; }
+  Kind GetKind() const noexcept { return kind_; }
 
  private:
   std::string reason_;
+  Kind kind_;
 };
 
 // Writing failed after the file was created.
@@ -83,7 +88,7 @@ std::optional<std::uint64_t> AvailableMemory();
 // allowance of a few MiB until the first look, and then within half of what the last look found
 // free, less what was granted since; so a small run and a run with ample memory cost no system
 // call, and with little memory every step is looked at. For one thread.
-void CheckMemoryFor(std::size_t bytes);
+void CheckMemoryFor(std::uint64_t bytes);
 
 // Forgets what the last look found, back to the starting allowance; for tests that change what
 // the system tells.

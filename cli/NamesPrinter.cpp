@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "classlib/FolderListing.h"
 #include "cli/FolderWalk.h"
 #include "cli/GuardedOutput.h"
 #include "cli/Texts.h"
@@ -42,10 +43,9 @@ NamesPrinter::NamesPrinter(const NamesOptions& options, TOutputStream& out, TOut
 void NamesPrinter::PrintArguments(std::span<const CommandLineArgument> arguments) {
   if (arguments.empty()) return PrintFolder({});
   for (const CommandLineArgument& argument : arguments) {
-    std::error_code notFolder;
     if (argument.text == "-") {
       PrintStandardInput();
-    } else if (recursive_ && fs::is_directory(argument.path, notFolder)) {
+    } else if (recursive_ && IsFolder(argument.path)) {
       PrintFolder(argument.path);
     } else {
       Queue({argument.path}, argument.text);
@@ -62,10 +62,9 @@ void NamesPrinter::Queue(FileToRead file, std::string shownPath) {
 
 void NamesPrinter::PrintQueued() {
   if (queued_.empty()) return;
-  CollectTrailingNamesOfFiles(std::span<const FileToRead>(queued_),
-                              [&](std::size_t index, FileNames& result) {
-                                PrintResult(queuedShown_[index], queued_[index].path, result);
-                              });
+  CollectTrailingNamesOfFiles(
+      std::span<const FileToRead>(queued_),
+      [&](std::size_t index, FileNames& result) { PrintResult(queuedShown_[index], result); });
   queued_.clear();
   queuedShown_.clear();
 }
@@ -88,12 +87,11 @@ void NamesPrinter::PrintFolder(const fs::path& folder) {
 
 void NamesPrinter::PrintStandardInput() {
   PrintQueued();
-  PrintResult(kStandardInputName, {}, ReadStandardInputNames());
+  PrintResult(kStandardInputName, ReadStandardInputNames());
 }
 
-void NamesPrinter::PrintResult(std::string_view shownPath, const fs::path::string_type& path,
-                               const FileNames& result) {
-  if (result.error) return ReportUnread(shownPath, path, *result.error);
+void NamesPrinter::PrintResult(std::string_view shownPath, const FileNames& result) {
+  if (result.error) return ReportUnread(shownPath, *result.error);
   const TStringList& names = result.names;
   switch (mode_) {
     case OutputMode::Names:
@@ -111,6 +109,8 @@ void NamesPrinter::PrintResult(std::string_view shownPath, const fs::path::strin
   }
 }
 
+// The path, each name and each separator are writes of their own: a console shows each as its
+// own characters, so that a name's bytes never change how the path shows.
 void NamesPrinter::PrintItem(std::string_view shownPath, std::string_view item) {
   if (prefixed_) {
     out_.Write(shownPath);
@@ -125,11 +125,9 @@ void NamesPrinter::PrintPath(std::string_view shownPath) {
   out_.Write({&itemEnd_, 1});
 }
 
-void NamesPrinter::ReportUnread(std::string_view shownPath, const fs::path::string_type& path,
-                                const EFOpenError& error) {
+void NamesPrinter::ReportUnread(std::string_view shownPath, const EFOpenError& error) {
   std::string message = std::string(shownPath) + ": " + error.Reason();
-  std::error_code notFolder;
-  if (!recursive_ && !path.empty() && fs::is_directory(path, notFolder)) message += kFolderHint;
+  if (!recursive_ && error.GetKind() == EFOpenError::Kind::Folder) message += kFolderHint;
   Report(message);
 }
 

@@ -30,12 +30,10 @@ class NamesPrinter {
   void PrintQueued();
   void PrintFolder(const std::filesystem::path& folder);
   void PrintStandardInput();
-  void PrintResult(std::string_view shownPath, const std::filesystem::path::string_type& path,
-                   const FileNames& result);
+  void PrintResult(std::string_view shownPath, const FileNames& result);
   void PrintItem(std::string_view shownPath, std::string_view item);
   void PrintPath(std::string_view shownPath);
-  void ReportUnread(std::string_view shownPath, const std::filesystem::path::string_type& path,
-                    const EFOpenError& error);
+  void ReportUnread(std::string_view shownPath, const EFOpenError& error);
   void Report(std::string_view message);
 
   TOutputStream& out_;

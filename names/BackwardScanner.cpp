@@ -43,14 +43,14 @@ bool BackwardScanner::Take(std::span<const char> chunk, bool atStart,
 }
 
 void BackwardScanner::TakeName(std::span<const char> head, const ReadFollowing& readFollowing) {
-  const std::size_t size = head.size() + heldSize_;
+  const std::uint64_t size = head.size() + heldSize_;
   pace_.Take(names_, size);  // it may be large: checked before it is touched
   std::string name;
-  name.reserve(size);
+  name.reserve(static_cast<std::size_t>(size));
   name.append(head.begin(), head.end());
   if (heldSize_ > 0) {
-    name.resize(size);
-    readFollowing({name.data() + head.size(), heldSize_});
+    name.resize(static_cast<std::size_t>(size));
+    readFollowing({name.data() + head.size(), static_cast<std::size_t>(heldSize_)});
     heldSize_ = 0;
   }
   names_.Add(std::move(name));

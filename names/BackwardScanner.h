@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 
@@ -31,7 +32,7 @@ class BackwardScanner {
   TStringList& names_;
   MemoryPace pace_;
   // How many bytes after the last zero met belong to a name not yet closed.
-  std::size_t heldSize_ = 0;
+  std::uint64_t heldSize_ = 0;
   bool atEnd_ = true;  // nothing taken yet
   bool ended_ = false;
 };

@@ -1,6 +1,7 @@
 #include "names/MemoryPace.h"
 
 #include <bit>
+#include <new>
 #include <string>
 
 #include "classlib/SysUtils.h"
@@ -15,16 +16,17 @@ constexpr std::size_t kSlots = 2 * sizeof(std::string);
 
 // What the allocator takes for a name's characters and its closing zero, with its own header and
 // alignment; nothing for a name short enough to live inside its string.
-std::size_t HeapBlock(std::size_t nameSize) {
+std::uint64_t HeapBlock(std::uint64_t nameSize) {
   static const std::size_t inPlace = std::string().capacity();
   if (nameSize <= inPlace) return 0;
-  constexpr std::size_t kAlignment = 2 * sizeof(void*);
+  constexpr std::uint64_t kAlignment = 2 * sizeof(void*);
   return (nameSize + 1 + sizeof(std::size_t) + kAlignment - 1) / kAlignment * kAlignment;
 }
 
 }  // namespace
 
-void MemoryPace::Take(const TStringList& names, std::size_t nameSize) {
+void MemoryPace::Take(const TStringList& names, std::uint64_t nameSize) {
+  if (nameSize >= std::string().max_size()) throw std::bad_alloc();
   counted_ += kSlots + HeapBlock(nameSize);
   // A full array moves to a block twice its size for this name, while it still holds the old one.
   const std::size_t count = names.Count();

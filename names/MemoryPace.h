@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "classlib/Classes.h"
 
@@ -13,9 +14,10 @@ class MemoryPace {
   // std::bad_alloc when the step that holds it will not fit, or the list's array cannot grow
   // for it. The check's grants add up over every file read at once, so their copies count as held
   // together.
-  void Take(const TStringList& names, std::size_t nameSize);
+  // A name longer than the address space can hold raises it too.
+  void Take(const TStringList& names, std::uint64_t nameSize);
 
  private:
-  std::size_t counted_ = 0;  // what the names taken so far cost, the coming one included
-  std::size_t checked_ = 0;  // how far ahead of that the memory has been checked
+  std::uint64_t counted_ = 0;  // what the names taken so far cost, the coming one included
+  std::uint64_t checked_ = 0;  // how far ahead of that the memory has been checked
 };

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <new>
+#include <optional>
 #include <random>
+#include <string_view>
 
 #include "names/BackwardScanner.h"
 #include "names/TrailingNames.h"
+#include "tests/MemoryLimit.h"
 #include "tests/ReferenceScan.h"
 #include "tests/TestFiles.h"
 
@@ -116,6 +120,27 @@ TEST(ScanTrailingNames, AgreesWithTheReferenceOnRandomContent) {
     ASSERT_EQ(ScanInChunks(content, {1 + content.size() % 3, 2}), expected)
         << testing::PrintToString(content);
   }
+}
+
+// A name's length counts in 64 bits on every build: one of more than 4 GiB, which no 32-bit
+// process can hold, runs out of memory rather than wrapping round to a short name.
+TEST(BackwardScanner, ANameOfMoreThanFourGibibytesIsNeverCutShort) {
+  const std::string run(std::size_t{16} << 20, 'n');
+  const std::optional<std::string> outcome = ErrorWithSpareMemory(std::size_t{64} << 20, [&] {
+    TStringList names;
+    BackwardScanner scanner(names);
+    const auto nothingAfter = [](std::span<char>) {};
+    for (int i = 0; i < 257; ++i) scanner.Take(run, false, nothingAfter);
+    try {
+      scanner.Take(std::string_view("\0", 1), true, nothingAfter);
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    throw Exception("took " + std::to_string(names.Count()) + " names, the first of " +
+                    std::to_string(names.Count() > 0 ? names.begin()->size() : 0) + " bytes");
+  });
+  if (!outcome) GTEST_SKIP() << "the memory cannot be limited here";
+  EXPECT_EQ(*outcome, "no error");
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 
 #include "classlib/Console.h"
 
-// Collects bytes and hands them to the system in large blocks, each the bytes of whole writes.
+// Collects bytes and hands them to the system in large blocks, each the bytes of whole writes; a
+// write of a block or more goes out on its own, uncopied.
 class BufferedOutputStream : public TOutputStream {
  public:
   // Standard output reports its failures; standard error has nowhere to report its own.
@@ -23,6 +24,9 @@ class BufferedOutputStream : public TOutputStream {
   virtual bool ReaderGone(int error) const = 0;
 
  private:
+  // Raises what the failure of a write means, where it is reported.
+  void Check(int error) const;
+
   bool reportsFailures_;
   std::string buffer_;
 };

@@ -103,8 +103,8 @@ class Batch {
       return file.Fail(errno);
     }
     if (S_ISFIFO(status.st_mode)) return file.LeaveToPlainCalls();
-    if (const auto refusal = RefusalOf(status.st_mode, false))
-      file.Fail(EFOpenError(file.file.path, *refusal));
+    if (auto refusal = RefusalOf(file.file.path, status.st_mode, false))
+      file.Fail(std::move(*refusal));
   }
 
   static void TakeOpened(BatchFile& file, int result) {
@@ -119,8 +119,8 @@ class Batch {
     struct stat status {};
     if (::fstat(file.descriptor.Get(), &status) != 0) return file.Fail(errno);
     if (S_ISFIFO(status.st_mode)) return file.LeaveToPlainCalls();
-    if (const auto refusal = RefusalOf(status.st_mode, false))
-      return file.Fail(EFOpenError(file.file.path, *refusal));
+    if (auto refusal = RefusalOf(file.file.path, status.st_mode, false))
+      return file.Fail(std::move(*refusal));
     // Pseudo-files report a size of 0 and are read whole, with plain calls.
     if (status.st_size == 0) return file.LeaveToPlainCalls();
     file.before = StampOf(status);

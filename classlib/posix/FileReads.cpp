@@ -34,10 +34,10 @@ class PlainInput : public OpenedInput {
 
 }  // namespace
 
-std::optional<std::string> RefusalOf(mode_t mode, bool pipes) {
+std::optional<EFOpenError> RefusalOf(const std::filesystem::path& path, mode_t mode, bool pipes) {
   if (S_ISREG(mode) || (pipes && S_ISFIFO(mode))) return std::nullopt;
-  if (S_ISDIR(mode)) return SysErrorMessage(EISDIR);
-  return kNotRegularFile;
+  if (S_ISDIR(mode)) return EFOpenError(path, SysErrorMessage(EISDIR), EFOpenError::Kind::Folder);
+  return EFOpenError(path, kNotRegularFile);
 }
 
 FileStamp StampOf(const struct stat& status) {

@@ -24,9 +24,10 @@ auto RetryOnSignal(const Call& call) {
   return result;
 }
 
-// Why a file of this mode is not read, or nothing for a regular file, or a pipe where they are
-// read: a folder's reason is the system's "Is a directory", anything else is not a regular file.
-std::optional<std::string> RefusalOf(mode_t mode, bool pipes);
+// The error of a file of this mode that is not read, or nothing for a regular file, or a pipe
+// where they are read: a folder's reason is the system's "Is a directory", anything else is not a
+// regular file.
+std::optional<EFOpenError> RefusalOf(const std::filesystem::path& path, mode_t mode, bool pipes);
 
 // The size and change time in a status.
 FileStamp StampOf(const struct stat& status);

@@ -69,6 +69,11 @@ bool IsDotOrDotDot(const char* name) {
 
 }  // namespace
 
+bool IsFolder(const fs::path& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 OpenFolder::OpenFolder(const fs::path& path) : path_(path), handle_(std::make_unique<Handle>()) {
   handle_->fd = FileDescriptor(::open(path.empty() ? "." : path.c_str(), kFolderFlags));
   if (!handle_->fd.Valid()) throw LastError(path_);

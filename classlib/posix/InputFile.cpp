@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <string>
+#include <utility>
 
 #include "classlib/SysUtils.h"
 #include "classlib/posix/FileReads.h"
@@ -40,7 +41,7 @@ class PathAt {
 InputFile OpenInputFile(const std::filesystem::path& fileName, InputKinds kinds) {
   const auto fail = [&](int code) { return EFOpenError(fileName, SysErrorMessage(code)); };
   const auto refuse = [&](mode_t mode) {
-    if (const auto refusal = RefusalOf(mode, kinds.pipes)) throw EFOpenError(fileName, *refusal);
+    if (auto refusal = RefusalOf(fileName, mode, kinds.pipes)) throw std::move(*refusal);
   };
   const PathAt at(fileName);
   InputFile file;

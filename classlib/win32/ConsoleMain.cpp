@@ -2,6 +2,7 @@
 // text, and the standard handles written raw, with no newline translation: a file or a pipe
 // gets the bytes as they are, and a console the characters they stand for.
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "classlib/common/ConsoleStreams.h"
@@ -18,16 +19,14 @@ int LastError() {
   return static_cast<int>(::GetLastError());
 }
 
+// A file or a pipe, which takes the bytes as they are.
 class HandleStream : public BufferedOutputStream {
  public:
-  HandleStream(DWORD which, bool reportsFailures)
-      : BufferedOutputStream(reportsFailures),
-        handle_(::GetStdHandle(which)),
-        console_(IsConsole(handle_)) {}
+  HandleStream(HANDLE handle, bool reportsFailures)
+      : BufferedOutputStream(reportsFailures), handle_(handle) {}
 
  protected:
   int WriteOut(std::string_view bytes) override {
-    if (console_) return WriteConsoleText(handle_, bytes) ? 0 : LastError();
     while (!bytes.empty()) {
       DWORD put = 0;
       const auto chunk = static_cast<DWORD>(std::min(bytes.size(), kMaxStreamWrite));
@@ -46,15 +45,20 @@ class HandleStream : public BufferedOutputStream {
 
  private:
   HANDLE handle_;  // the process's own; not closed here
-  bool console_;
 };
+
+std::unique_ptr<TOutputStream> StandardStream(DWORD which, bool reportsFailures) {
+  const HANDLE handle = ::GetStdHandle(which);
+  if (IsConsole(handle)) return std::make_unique<ConsoleStream>(handle, reportsFailures);
+  return std::make_unique<HandleStream>(handle, reportsFailures);
+}
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   std::vector<CommandLineArgument> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back({Narrow(argv[i]), argv[i]});
-  HandleStream out(STD_OUTPUT_HANDLE, true);
-  HandleStream err(STD_ERROR_HANDLE, false);
-  return RunConsoleProgram(arguments, out, err);
+  const std::unique_ptr<TOutputStream> out = StandardStream(STD_OUTPUT_HANDLE, true);
+  const std::unique_ptr<TOutputStream> err = StandardStream(STD_ERROR_HANDLE, false);
+  return RunConsoleProgram(arguments, *out, *err);
 }

@@ -1,12 +1,19 @@
 #include "classlib/win32/ConsoleText.h"
 
 #include <algorithm>
-#include <string>
+
+#include "classlib/SysUtils.h"
 
 namespace {
 
 // Older consoles refuse a single write much larger than this.
 constexpr std::size_t kMaxConsoleWrite = std::size_t{8} << 10;
+
+// The bytes decoded at once: little memory, and few calls.
+constexpr std::size_t kPieceBytes = std::size_t{16} << 10;
+
+// Characters gathered before they go to the console.
+constexpr std::size_t kBlockCharacters = std::size_t{32} << 10;
 
 // A chunk of at most kMaxConsoleWrite that does not part a surrogate pair.
 std::size_t ChunkLength(std::wstring_view text) {
@@ -15,30 +22,72 @@ std::size_t ChunkLength(std::wstring_view text) {
   return length;
 }
 
-// Appends the line's characters in the code page; false, with nothing appended, where the flags
-// make bytes that the code page has no character for an error.
-bool AppendDecoded(std::string_view line, UINT codePage, DWORD flags, std::wstring& text) {
-  const int size = static_cast<int>(line.size());
-  const int length = ::MultiByteToWideChar(codePage, flags, line.data(), size, nullptr, 0);
-  if (length == 0) return false;
-  const std::size_t start = text.size();
-  text.resize(start + static_cast<std::size_t>(length));
-  ::MultiByteToWideChar(codePage, flags, line.data(), size, text.data() + start, length);
+// How many of the bytes make the next piece: at most kPieceBytes, and never a character cut in
+// two, so that each piece decodes as it would within the whole.
+std::size_t PieceLength(std::string_view bytes, UINT codePage) {
+  if (bytes.size() <= kPieceBytes) return bytes.size();
+  std::size_t end = kPieceBytes;
+  if (codePage == CP_UTF8) {
+    // A continuation byte belongs to the character before it; four in a row are no character.
+    for (int back = 0; back < 3 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80; ++back)
+      --end;
+    return end;
+  }
+  // In a double-byte code page, a lead byte and the byte after it are one character.
+  std::size_t length = 0;
+  while (length < end)
+    length += ::IsDBCSLeadByteEx(codePage, static_cast<BYTE>(bytes[length])) ? 2 : 1;
+  return length > end ? length - 2 : length;
+}
+
+// Runs step on each piece of the bytes; stops at the first that it refuses.
+template <typename Step>
+bool EachPiece(std::string_view bytes, UINT codePage, const Step& step) {
+  while (!bytes.empty()) {
+    const std::size_t length = PieceLength(bytes, codePage);
+    if (!step(bytes.substr(0, length))) return false;
+    bytes.remove_prefix(length);
+  }
+  return true;
+}
+
+bool IsUtf8(std::string_view part) {
+  return EachPiece(part, CP_UTF8, [](std::string_view piece) {
+    return ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, piece.data(),
+                                 static_cast<int>(piece.size()), nullptr, 0) != 0;
+  });
+}
+
+// False, with the system's error, when the console refuses the characters.
+bool WriteConsoleCharacters(HANDLE console, std::wstring_view text) {
+  while (!text.empty()) {
+    DWORD put = 0;
+    const auto chunk = static_cast<DWORD>(ChunkLength(text));
+    if (!::WriteConsoleW(console, text.data(), chunk, &put, nullptr)) return false;
+    if (put == 0) {
+      ::SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
+    text.remove_prefix(put);
+  }
   return true;
 }
 
 }  // namespace
 
-std::wstring ConsoleCharacters(std::string_view bytes, UINT otherCodePage) {
-  std::wstring text;
-  while (!bytes.empty()) {
-    const std::size_t end = std::min(bytes.find('\n'), bytes.size() - 1) + 1;
-    const std::string_view line = bytes.substr(0, end);
-    if (!AppendDecoded(line, CP_UTF8, MB_ERR_INVALID_CHARS, text))
-      AppendDecoded(line, otherCodePage, 0, text);
-    bytes.remove_prefix(end);
-  }
-  return text;
+void DecodeForConsole(std::string_view part, UINT otherCodePage,
+                      const std::function<void(std::wstring_view characters)>& take) {
+  const UINT codePage = IsUtf8(part) ? CP_UTF8 : otherCodePage;
+  std::wstring characters;
+  EachPiece(part, codePage, [&](std::string_view piece) {
+    // A byte never makes more than one UTF-16 unit, nor a pair of bytes more than two.
+    characters.resize(piece.size());
+    const int length =
+        ::MultiByteToWideChar(codePage, 0, piece.data(), static_cast<int>(piece.size()),
+                              characters.data(), static_cast<int>(characters.size()));
+    take({characters.data(), static_cast<std::size_t>(length)});
+    return true;
+  });
 }
 
 bool IsConsole(HANDLE handle) {
@@ -46,14 +95,16 @@ bool IsConsole(HANDLE handle) {
   return ::GetConsoleMode(handle, &mode) != 0;
 }
 
-bool WriteConsoleText(HANDLE console, std::string_view bytes) {
-  const std::wstring text = ConsoleCharacters(bytes, ::GetACP());
-  std::wstring_view rest = text;
-  while (!rest.empty()) {
-    DWORD put = 0;
-    const auto chunk = static_cast<DWORD>(ChunkLength(rest));
-    if (!::WriteConsoleW(console, rest.data(), chunk, &put, nullptr) || put == 0) return false;
-    rest.remove_prefix(put);
-  }
-  return true;
+void ConsoleStream::Write(std::string_view part) {
+  DecodeForConsole(part, ::GetACP(), [this](std::wstring_view characters) {
+    text_.append(characters);
+    if (text_.size() >= kBlockCharacters) Flush();
+  });
+}
+
+void ConsoleStream::Flush() {
+  const bool written = WriteConsoleCharacters(console_, text_);
+  const int error = written ? 0 : static_cast<int>(::GetLastError());
+  text_.clear();
+  if (!written && reportsFailures_) throw EOutputError(TrimSystemText(SysErrorMessage(error)));
 }

@@ -23,6 +23,10 @@ std::wstring SearchPattern(const fs::path& folder) {
 
 }  // namespace
 
+bool IsFolder(const fs::path& path) {
+  return IsSystemFolder(ExtendedLengthPath(path));
+}
+
 // Nothing is held open: each listing goes through the folder's long path.
 struct OpenFolder::Handle {};
 
@@ -43,7 +47,7 @@ std::vector<FolderEntry> OpenFolder::Entries() const {
                                           FindExSearchNameMatch, nullptr, 0);
   if (first == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND && IsFolder(ExtendedLengthPath(folder)))
+    if (error == ERROR_FILE_NOT_FOUND && IsSystemFolder(ExtendedLengthPath(folder)))
       return {};  // an empty drive root
     throw fail(error);
   }

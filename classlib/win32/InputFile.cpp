@@ -13,20 +13,23 @@ constexpr char kFolderReason[] = "Is a folder";
 
 }  // namespace
 
-bool IsFolder(const std::wstring& systemPath) {
+bool IsSystemFolder(const std::wstring& systemPath) {
   const DWORD attributes = ::GetFileAttributesW(systemPath.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 UniqueHandle OpenInputFile(const std::filesystem::path& fileName) {
   const std::wstring systemPath = ExtendedLengthPath(fileName);
+  // Refused before any open: opening a port can act on it, and a console's open fails with a
+  // reason of its own.
+  if (IsDevicePath(systemPath)) throw EFOpenError(fileName, kNotRegularFile);
   UniqueHandle file = OwnFile(::CreateFileW(systemPath.c_str(), GENERIC_READ,
                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                             nullptr, OPEN_EXISTING, 0, nullptr));
   if (!file) {
     const DWORD error = ::GetLastError();
-    if (error == ERROR_ACCESS_DENIED && IsFolder(systemPath))
-      throw EFOpenError(fileName, kFolderReason);
+    if (error == ERROR_ACCESS_DENIED && IsSystemFolder(systemPath))
+      throw EFOpenError(fileName, kFolderReason, EFOpenError::Kind::Folder);
     throw EFOpenError(fileName, SysErrorMessage(static_cast<int>(error)));
   }
   // A device, a console or a pipe reads as empty, endlessly or only when written to.

@@ -8,8 +8,9 @@
 
 // Opens an existing file for reading; others may go on reading, writing or even deleting it
 // meanwhile. Paths of any length are taken. Raises EFOpenError naming the file with the system's
-// reason; a folder gives "Is a folder", and a device, a console or a pipe kNotRegularFile.
+// reason; a folder gives "Is a folder" of the Folder kind, and a device, a console or a pipe
+// kNotRegularFile.
 UniqueHandle OpenInputFile(const std::filesystem::path& fileName);
 
 // Whether the system path (as ExtendedLengthPath makes it) names a folder.
-bool IsFolder(const std::wstring& systemPath);
+bool IsSystemFolder(const std::wstring& systemPath);

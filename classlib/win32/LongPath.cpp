@@ -1,5 +1,6 @@
 #include "classlib/win32/LongPath.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -168,6 +169,12 @@ std::wstring ExtendedLengthPath(const std::filesystem::path& path, const Current
 
 std::wstring ExtendedLengthPath(const std::filesystem::path& path) {
   return ExtendedLengthPath(path, ProcessFolders());
+}
+
+bool IsDevicePath(std::wstring_view systemPath) {
+  if (!systemPath.starts_with(kDevicePrefix)) return false;
+  systemPath.remove_prefix(kDevicePrefix.size());
+  return !systemPath.empty() && std::none_of(systemPath.begin(), systemPath.end(), IsSlash);
 }
 
 std::wstring KernelPath(const std::filesystem::path& path) {

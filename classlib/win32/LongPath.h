@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // Where relative paths start: the process's current folder, and another drive's own current
 // folder (empty when the drive has none).
@@ -21,6 +22,10 @@ std::wstring ExtendedLengthPath(const std::filesystem::path& path, const Current
 
 // The same, from this process's current folders.
 std::wstring ExtendedLengthPath(const std::filesystem::path& path);
+
+// Whether the system path (as ExtendedLengthPath makes it) is a device itself, \\.\NUL or
+// \\.\COM1, rather than a file below one.
+bool IsDevicePath(std::wstring_view systemPath);
 
 // The same path as the kernel names it (\??\C:\...), the form that a rename by handle takes.
 std::wstring KernelPath(const std::filesystem::path& path);

@@ -1,11 +1,15 @@
 // quenlarch-names' command, run in-process with streams that show what a terminal would.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Version.h"
 #include "classlib/Console.h"
+#include "classlib/common/ConsoleStreams.h"
+#include "tests/MemoryLimit.h"
 #include "tests/TestFiles.h"
 
 namespace {
@@ -279,6 +283,59 @@ TEST_F(NamesCommandTest, FileErrorsStillReachStandardErrorAfterOutputFailed) {
             "quenlarch-names: missing.ogf: " +
                 SystemText(kFileNotFound) +
                 "\nquenlarch-names: gone.ogf: " + SystemText(kFileNotFound) + "\n");
+}
+
+// Standard output as the program has it, in blocks, into room made before a test limits the
+// memory: a copy of a name then shows as memory that is not there.
+class RoomyOutput : public BufferedOutputStream {
+ public:
+  RoomyOutput(bool reportsFailures, std::size_t room) : BufferedOutputStream(reportsFailures) {
+    bytes_.reserve(room);
+  }
+  const std::string& Bytes() const { return bytes_; }
+
+ protected:
+  int WriteOut(std::string_view bytes) override {
+    constexpr int kNoRoom = 28;  // ENOSPC; any code will do
+    if (bytes.size() > bytes_.capacity() - bytes_.size()) return kNoRoom;
+    bytes_.append(bytes);
+    return 0;
+  }
+  bool ReaderGone(int) const override { return false; }
+
+ private:
+  std::string bytes_;
+};
+
+// A name that memory cannot hold is its file's error, and the run goes on; the records before
+// and after it print whole, a name as large as memory allows among them, which goes out with no
+// copy made of it.
+TEST_F(NamesCommandTest, ANameTooLargeForMemoryIsItsFilesError) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  const std::size_t large = 24 * kMiB;
+  WriteBytes("large.ogf", '\0' + std::string(large, 'n') + '\0');
+  WriteBytes("huge.ogf", '\0' + std::string(48 * kMiB, 'h') + '\0');
+  const std::string before = "a.ogf\tdef\na.ogf\tabc\nlarge.ogf\t";
+  const std::string after = "\nraw.bin\t" + kRawName + "\n";
+  const std::string error =
+      "quenlarch-names: huge.ogf: " + SystemText(OutOfMemoryErrorCode()) + "\n";
+  const std::vector<CommandLineArgument> arguments =
+      Arguments({"a.ogf", "large.ogf", "huge.ogf", "raw.bin"});
+  RoomyOutput out(true, before.size() + large + after.size());
+  RoomyOutput err(false, 4096);
+  const std::optional<std::string> outcome = ErrorWithSpareMemory(40 * kMiB, [&] {
+    const int status = ConsoleProgramEntry(arguments, out, err);
+    const std::string_view text = out.Bytes();
+    const bool whole = text.size() == before.size() + large + after.size() &&
+                       text.starts_with(before) && text.ends_with(after) &&
+                       text.find_first_not_of('n', before.size()) == before.size() + large;
+    if (status != 1 || !whole || err.Bytes() != error)
+      throw Exception("status " + std::to_string(status) + ", " + std::to_string(text.size()) +
+                      " bytes of output" + (whole ? "" : ", not whole") +
+                      ", errors: " + err.Bytes());
+  });
+  if (!outcome) GTEST_SKIP() << "the memory cannot be limited here";
+  EXPECT_EQ(*outcome, "no error");
 }
 
 TEST_F(NamesCommandTest, AClosedOutputStopsTheCommandWithoutAMessage) {

@@ -2,7 +2,10 @@
 // UTF-8), and its version record.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Version.h"
@@ -11,6 +14,7 @@
 #include "classlib/win32/ConsoleText.h"
 #include "classlib/win32/Handles.h"
 #include "classlib/win32/WideText.h"
+#include "tests/MemoryLimit.h"
 #include "tests/TestFiles.h"
 #include "tests/win32/OwnedProcess.h"
 
@@ -60,27 +64,74 @@ TEST(ConsoleTextTest, ShowsUtf8AsTheCharactersItStandsFor) {
     utf8 += line + std::string(ConsoleScreen::kWidth - shown.size(), ' ');
     expected += shown + std::wstring(ConsoleScreen::kWidth - shown.size(), L' ');
   }
-  ASSERT_TRUE(WriteConsoleText(screen.Get(), utf8));
+  ConsoleStream stream(screen.Get(), true);
+  stream.Write(utf8);
+  stream.Flush();
   EXPECT_EQ(screen.Read(static_cast<DWORD>(expected.size())), expected);
 }
 
-// A name from a file is shown as what its bytes mean: UTF-8 where it is that, else in the
-// system's code page, line by line.
-TEST(ConsoleTextTest, DecodesALineThatIsNotUtf8InTheGivenCodePage) {
+// The characters that DecodeForConsole gives for the part, whole.
+std::wstring Decoded(std::string_view part, UINT codePage) {
+  std::wstring shown;
+  DecodeForConsole(part, codePage, [&](std::wstring_view characters) { shown += characters; });
+  return shown;
+}
+
+std::string Repeated(std::string_view bytes, std::size_t times) {
+  std::string repeated;
+  for (std::size_t i = 0; i < times; ++i) repeated += bytes;
+  return repeated;
+}
+
+std::wstring Repeated(std::wstring_view characters, std::size_t times) {
+  std::wstring repeated;
+  for (std::size_t i = 0; i < times; ++i) repeated += characters;
+  return repeated;
+}
+
+// A part (a path, a name) is shown as what its bytes mean: UTF-8 where the whole part is that,
+// else in the system's code page. A long part goes in pieces that never cut a character, and the
+// choice is the whole part's, not a piece's.
+TEST(ConsoleTextTest, DecodesAPartThatIsNotUtf8InTheGivenCodePage) {
+  constexpr std::size_t kMany = 40000;  // a part of several pieces
   const struct {
     std::string bytes;
     UINT codePage;
     std::wstring shown;
   } cases[] = {
-      {"\xCF\xF0\xE8\xE2\xE5\xF2\n", 1251, L"\u041F\u0440\u0438\u0432\u0435\u0442\n"},
-      {"\xCF\xF0\xE8\xE2\xE5\xF2\n", 1252, L"\u00CF\u00F0\u00E8\u00E2\u00E5\u00F2\n"},
-      {"d\xC3\xA9\n\xE4\xEE\xEC\n", 1251, L"d\u00E9\n\u0434\u043E\u043C\n"},  // each line
-      {"\xD0\xBC\xD0\xBE\xD0\xB4", 1251, L"\u043C\u043E\u0434"},              // UTF-8 stays UTF-8
+      {"\xCF\xF0\xE8\xE2\xE5\xF2", 1251, L"\u041F\u0440\u0438\u0432\u0435\u0442"},
+      {"\xCF\xF0\xE8\xE2\xE5\xF2", 1252, L"\u00CF\u00F0\u00E8\u00E2\u00E5\u00F2"},
+      {"\xD0\xBC\xD0\xBE\xD0\xB4", 1251, L"\u043C\u043E\u0434"},  // UTF-8 stays UTF-8
       {"plain\nno end", 1251, L"plain\nno end"},
       {"", 1251, L""},
+      {"a" + Repeated("\xD0\xB9", kMany), 1251, L"a" + Repeated(L"\u0439", kMany)},
+      {"a" + Repeated("\xF0\x9F\x98\x80", kMany), 1251, L"a" + Repeated(L"\U0001F600", kMany)},
+      // One byte that is no UTF-8, far into the part, decides for all of it.
+      {Repeated("\xD0\xB9", kMany) + "\xFF", 1251, Repeated(L"\u0420\u2116", kMany) + L"\u044F"},
+      // Shift-JIS: a lead byte is never parted from the byte after it.
+      {"a" + Repeated("\x82\xA0", kMany), 932, L"a" + Repeated(L"\u3042", kMany)},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(ConsoleCharacters(c.bytes, c.codePage), c.shown) << c.bytes << " in " << c.codePage;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes.substr(0, 16) + " in " + std::to_string(c.codePage));
+    EXPECT_TRUE(Decoded(c.bytes, c.codePage) == c.shown);
+  }
+}
+
+// A name of any size is shown without a copy of it in memory.
+TEST(ConsoleTextTest, DecodesAHugePartInLittleMemory) {
+  const std::string part = std::string(std::size_t{48} << 20, 'n') + "\xFF";
+  std::size_t shown = 0;
+  wchar_t last = 0;
+  const std::optional<std::string> error = ErrorWithSpareMemory(std::size_t{8} << 20, [&] {
+    DecodeForConsole(part, 1252, [&](std::wstring_view characters) {
+      shown += characters.size();
+      if (!characters.empty()) last = characters.back();
+    });
+  });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(*error, "no error");
+  EXPECT_EQ(shown, part.size());
+  EXPECT_EQ(last, L'\u00FF');
 }
 
 // The program beside the tests in the build tree.
@@ -122,6 +173,45 @@ TEST_F(ConsoleProgramTest, WritesAPathThatIsNotAsciiToAConsoleAsItsCharacters) {
             file + std::wstring(ConsoleScreen::kWidth - file.size(), L' '));
   EXPECT_TRUE(rows.substr(ConsoleScreen::kWidth).starts_with(L"quenlarch-names: missing.ogf: "))
       << Narrow(rows);
+}
+
+// The screen's text split at blanks, tabs and NULs, however the console shows those.
+std::vector<std::wstring> Words(std::wstring_view text) {
+  std::vector<std::wstring> words;
+  std::wstring word;
+  for (const wchar_t c : text) {
+    if (c != L' ' && c != L'\t' && c != L'\0') {
+      word += c;
+    } else if (!word.empty()) {
+      words.push_back(std::exchange(word, {}));
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  return words;
+}
+
+// A path and the name after it are each shown as their own characters: a name that is not UTF-8
+// is shown in the system's code page, and never changes how the path shows; with -0 too.
+TEST_F(ConsoleProgramTest, ShowsEachPathAndNameAsItsOwnCharacters) {
+  const std::wstring legacyFile = L"\u043C\u043E\u0434.ogf";
+  const std::wstring utf8File = L"d\u00E9.ogf";
+  const std::string legacyName = "\xCF\xF0\xE8\xE2\xE5\xF2";  // Windows-1251, not UTF-8
+  WriteBytes(Dir() / legacyFile, std::string(1, '\0') + legacyName + '\0');
+  WriteBytes(Dir() / utf8File, Bytes({0, 'd', 0xC3, 0xA9, 0}));
+  std::wstring legacyShown(legacyName.size(), L'\0');
+  legacyShown.resize(static_cast<std::size_t>(
+      ::MultiByteToWideChar(CP_ACP, 0, legacyName.data(), static_cast<int>(legacyName.size()),
+                            legacyShown.data(), static_cast<int>(legacyShown.size()))));
+  const std::vector<std::wstring> shown = {legacyFile, legacyShown, utf8File, L"d\u00E9"};
+  for (const std::wstring options : {L"", L"-0 "}) {
+    SCOPED_TRACE(Narrow(options));
+    const ConsoleScreen screen;
+    ASSERT_TRUE(screen.Get()) << "no console: " << ::GetLastError();
+    RunNamesOnConsole(options + L"\"" + legacyFile + L"\" \"" + utf8File + L"\"", Dir(),
+                      screen.Get());
+    EXPECT_TRUE(Words(screen.Read(2 * ConsoleScreen::kWidth)) == shown)
+        << Narrow(screen.Read(2 * ConsoleScreen::kWidth));
+  }
 }
 
 TEST(ConsoleTextTest, APipeIsNoConsole) {

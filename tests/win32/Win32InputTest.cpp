@@ -36,7 +36,9 @@ TEST(Win32Input, DevicesConsolesAndPipesAreRefusedWithoutReading) {
                                  1, 4096, 4096, 0, nullptr));
   ASSERT_TRUE(pipe);
   const std::string notSupported = kNotRegularFile;
-  for (const fs::path& input : {fs::path(L"NUL"), fs::path(L"\\\\.\\NUL"), pipeName}) {
+  // A console's and a port's names too, which are never opened.
+  for (const fs::path& input : {fs::path(L"NUL"), fs::path(L"\\\\.\\NUL"), fs::path(L"CON"),
+                                fs::path(L"conin$"), fs::path(L"COM1:"), pipeName}) {
     SCOPED_TRACE(PathText(input));
     EXPECT_EQ(OpenErrorReason(input), notSupported);
   }
