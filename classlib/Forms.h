@@ -121,7 +121,6 @@ class TApplication : public TComponent {
   // Ends Run once the handler that runs now has returned: a command that the close interrupted
   // still ends, and its error boxes stay until they are answered.
   void Terminate();
-  bool Terminated() const noexcept { return terminated_; }
   // The program's exit status: 1 once an error was shown after Terminate, as nobody may be
   // watching the window any more; else 0.
   int ExitCode() const noexcept { return exitCode_; }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # One end-to-end run of the real Quenlarch.exe under Wine: press OK, type a fixture's path into
 # the open dialog, confirm, compare the list file written beside the program, then close the
-# window and expect a clean exit. A screenshot of the window is left in build/windows for a person
-# to look at.
+# window and expect a clean exit; then started with a file, and with two files, which it does not
+# read. A screenshot of the window is left in build/windows for a person to look at.
 # Usage: tools/e2e-windows.sh [Quenlarch.exe]   (default: the build in build/windows)
 set -euo pipefail
 exe=${1:+$(realpath "$1")}
