@@ -1,5 +1,9 @@
 #include "app/Main.h"
 
+#include <filesystem>
+#include <utility>
+#include <vector>
+
 #include "Version.h"
 #include "app/Unit1.h"
 #include "classlib/Entry.h"
@@ -25,15 +29,18 @@ int RunGuarded(const std::function<void()>& steps) noexcept {
 
 void PostFileArgument(TForm1& form) {
   if (ParamCount() == 0) return;
-  if (ParamCount() > 1) {
-    Application->Post([] { throw Exception(kOneFileOnly); });
-    return;
-  }
-  Application->Post([&form, file = ParamStr(1)] { form.FormDropFile(&form, file); });
+  std::vector<std::filesystem::path> files;
+  for (int index = 1; index <= ParamCount(); ++index) files.push_back(ParamStr(index));
+  Application->Post([&form, files = std::move(files)] {
+    // The window just shown is on screen and active first, so that a screen reader hears the
+    // command's status in its context.
+    Application->ProcessMessages();
+    form.FormDropFiles(&form, files);
+  });
 }
 
 int ProgramEntry() {
-  return RunGuarded([] {
+  RunGuarded([] {
     Application->Initialize();
     Application->MainFormOnTaskBar = true;
     Application->SetVersion(QUENLARCH_VERSION_TEXT);
@@ -42,4 +49,5 @@ int ProgramEntry() {
     PostFileArgument(*Form1);
     Application->Run();
   });
+  return Application->ExitCode();
 }

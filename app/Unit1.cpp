@@ -26,15 +26,23 @@ void ExtractNames(const std::filesystem::path& inputPath) {
   WriteListFile(names);
 }
 
-// Holds a flag set for as long as it lives.
-class FlagScope {
+// Marks the form busy for as long as it lives: the flag keeps further commands out, and a drag
+// over the window shows that it cannot be dropped.
+class BusyScope {
  public:
-  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~FlagScope() { flag_ = false; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
+  BusyScope(TForm& form, bool& flag) : form_(form), flag_(flag) {
+    flag_ = true;
+    form_.SetDropsEnabled(false);
+  }
+  ~BusyScope() {
+    form_.SetDropsEnabled(true);
+    flag_ = false;
+  }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
 
  private:
+  TForm& form_;
   bool& flag_;
 };
 
@@ -43,8 +51,9 @@ class FlagScope {
 TForm1::TForm1(TComponent* owner) : TForm(owner) {
   ReadForm(Unit1Form(), {{"Label1", Label1}, {"Button1", Button1}, {"OpenDialog1", OpenDialog1}},
            {{"Button1Click", [this](TObject* sender) { Button1Click(sender); }},
-            {"FormDropFile", [this](TObject* sender, const std::filesystem::path& fileName) {
-               FormDropFile(sender, fileName);
+            {"FormDropFiles",
+             [this](TObject* sender, const std::vector<std::filesystem::path>& fileNames) {
+               FormDropFiles(sender, fileNames);
              }}});
   // The window looks as designed; only the hint tells where the list goes.
   Button1->SetHint(ListFileHint(ListFilePath(ExeName())));
@@ -56,15 +65,18 @@ void TForm1::Button1Click(TObject* /*sender*/) {
   ExtractFile(OpenDialog1->FileName());
 }
 
-void TForm1::FormDropFile(TObject* /*sender*/, const std::filesystem::path& fileName) {
-  if (working_) return;
-  OpenDialog1->SetFileName(fileName);
-  ExtractFile(fileName);
+void TForm1::FormDropFiles(TObject* /*sender*/,
+                           const std::vector<std::filesystem::path>& fileNames) {
+  if (working_ || fileNames.empty()) return;
+  // Each file's names would replace the last one's in the one list.
+  if (fileNames.size() > 1) throw Exception(kOneFileOnly);
+  OpenDialog1->SetFileName(fileNames.front());
+  ExtractFile(fileNames.front());
 }
 
 void TForm1::ExtractFile(const std::filesystem::path& input) {
   const std::filesystem::path inputPath = input;  // the caller's may change while messages run
-  const FlagScope working(working_);
+  const BusyScope busy(*this, working_);
   Label1->SetCaption(kReadingStatus);
   Application->ProcessMessages();  // paint the new caption before the work starts
   try {

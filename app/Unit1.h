@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 #include "classlib/Dialogs.h"
 #include "classlib/Forms.h"
@@ -9,6 +10,8 @@
 
 inline constexpr char kIdleStatus[] = "Готовность";
 inline constexpr char kReadingStatus[] = "Чтение...";
+// Shown for more than one file at once, dropped or given as arguments.
+inline constexpr char kOneFileOnly[] = "Quenlarch takes one file at a time";
 
 class TForm1 : public TForm {
  public:
@@ -20,8 +23,8 @@ class TForm1 : public TForm {
   // The extract command: asks for a file and writes its trailing names to the list file.
   void Button1Click(TObject* sender);
   // A file dropped on the window runs the same command on it; so does the program's file
-  // argument.
-  void FormDropFile(TObject* sender, const std::filesystem::path& fileName);
+  // argument. Several files at once are refused with an error, and none of them is read.
+  void FormDropFiles(TObject* sender, const std::vector<std::filesystem::path>& fileNames);
   // Runs the command on a chosen file.
   void ExtractFile(const std::filesystem::path& input);
 

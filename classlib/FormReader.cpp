@@ -119,8 +119,8 @@ void TForm::ReadForm(std::string_view description, std::initializer_list<TFieldB
         form.at("Position"), "position",
         {{"poDesigned", TPosition::poDesigned}, {"poDesktopCenter", TPosition::poDesktopCenter}}));
     SetClientSize(form.at("ClientWidth"), form.at("ClientHeight"));
-    if (form.contains("OnDropFile"))
-      OnDropFile = FindEvent<TDropFileEvent>(events, form.at("OnDropFile"));
+    if (form.contains("OnDropFiles"))
+      OnDropFiles = FindEvent<TDropFilesEvent>(events, form.at("OnDropFiles"));
     for (const Json& object : form.at("components")) {
       ReadComponent(this, object, events)->SetName(object.at("object"));
     }

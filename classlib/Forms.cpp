@@ -95,6 +95,7 @@ void TApplication::HandleException() noexcept {
 }
 
 void TApplication::ShowErrorMessage(std::string_view message) noexcept {
+  if (terminated_) exitCode_ = 1;
   try {
     std::string text(message);
     if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';

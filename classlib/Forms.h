@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "classlib/Classes.h"
 #include "classlib/Graphics.h"
@@ -36,13 +37,14 @@ class TFieldBinding {
   std::function<bool(TComponent*)> assign_;
 };
 
-// A file dropped on a form.
-using TDropFileEvent = std::function<void(TObject* sender, const std::filesystem::path& fileName)>;
+// The files dropped on a form at once, one or more, in the order that the drag lists them.
+using TDropFilesEvent =
+    std::function<void(TObject* sender, const std::vector<std::filesystem::path>& fileNames)>;
 
 // A handler that a form description names, with the name it goes by there.
 struct TEventBinding {
   std::string Name;
-  std::variant<TNotifyEvent, TDropFileEvent> Handler;
+  std::variant<TNotifyEvent, TDropFilesEvent> Handler;
 };
 
 class TForm : public TComponent {
@@ -66,9 +68,12 @@ class TForm : public TComponent {
   void Close();
   bool Visible() const;
 
-  // Runs once the drop is over, for a drag that carries exactly one local file; the window
-  // refuses any other drag, and every drag while no handler is set.
-  TDropFileEvent OnDropFile;
+  // Runs once the drop is over, for a drag that carries local files only; the window refuses
+  // any other drag, and every drag while no handler is set or drops are off.
+  TDropFilesEvent OnDropFiles;
+  // While off, a drag over the window shows that it cannot be dropped, and nothing is dropped.
+  void SetDropsEnabled(bool enabled) { dropsEnabled_ = enabled; }
+  bool DropsEnabled() const { return dropsEnabled_; }
 
   struct Impl;
   Impl& Peer() const { return *impl_; }
@@ -81,6 +86,7 @@ class TForm : public TComponent {
 
  private:
   std::unique_ptr<Impl> impl_;
+  bool dropsEnabled_ = true;
   int pixelsPerInch_ = 96;
   TFont font_;
 };
@@ -109,8 +115,15 @@ class TApplication : public TComponent {
   // Called by a form that is being destroyed, so that it is no longer the main form.
   void FormDestroyed(const TForm* form) noexcept;
 
-  // Shows the main form and runs the message loop until it is closed.
+  // Shows the main form and runs the message loop until Terminate, which closing the main form
+  // calls.
   void Run();
+  // Ends Run once the handler that runs now has returned: a command that the close interrupted
+  // still ends, and its error boxes stay until they are answered.
+  void Terminate();
+  // The program's exit status: 1 once an error was shown after Terminate, as nobody may be
+  // watching the window any more; else 0.
+  int ExitCode() const noexcept { return exitCode_; }
   // Handles the window messages waiting at this moment, once.
   void ProcessMessages();
   // Queues a call for the message loop; tests act on a running window through it. Any thread
@@ -151,6 +164,8 @@ class TApplication : public TComponent {
   std::unique_ptr<Impl> impl_;
   TForm* mainForm_ = nullptr;
   bool initialized_ = false;
+  bool terminated_ = false;
+  int exitCode_ = 0;
   std::string title_;
   // Kept from the start, as there may be no memory left to read it when it is needed.
   std::string outOfMemoryText_;

@@ -34,6 +34,9 @@ EFOpenError::EFOpenError(const std::filesystem::path& file, std::string_view sys
 
 EWriteError::EWriteError() : EStreamError(SWriteError) {}
 
+EWriteError::EWriteError(const std::filesystem::path& file, std::string_view systemText)
+    : EStreamError(FormatText(SFWriteErrorEx, {PathText(file), TrimSystemText(systemText)})) {}
+
 std::string PathText(const std::filesystem::path& path) {
   return NativePathText(path.native());
 }

@@ -61,7 +61,10 @@ class EFOpenError : public EStreamError {
 // Writing failed after the file was created.
 class EWriteError : public EStreamError {
  public:
+  // Names no file: for a stream whose reason is kept apart.
   EWriteError();
+  // Names the file and the system's wording of the cause.
+  EWriteError(const std::filesystem::path& file, std::string_view systemText);
 };
 
 // The path as text, for messages: on Windows UTF-8, with the replacement character where a name

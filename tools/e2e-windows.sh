@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # One end-to-end run of the real Quenlarch.exe under Wine: press OK, type a fixture's path into
 # the open dialog, confirm, compare the list file written beside the program, then close the
-# window and expect a clean exit. A screenshot of the window is left in build/windows for a person
-# to look at.
+# window and expect a clean exit; then started with a file, and with two files, which it does not
+# read. A screenshot of the window is left in build/windows for a person to look at.
 # Usage: tools/e2e-windows.sh [Quenlarch.exe]   (default: the build in build/windows)
 set -euo pipefail
 exe=${1:+$(realpath "$1")}
@@ -96,3 +96,19 @@ printf '\0alpha\0' >"$dir/td.ogf"
 printf '\0bravo\0' >"$dir/td.ogf."
 printf 'bravo\r\n' >"$dir/bravo.txt"
 run_with_file_argument "$dir/td.ogf." "$dir/bravo.txt"
+
+# Two files at once, as Explorer passes several files dropped on the program: neither is read,
+# the list stays as it was, and an error box says so beside the window.
+printf 'old\r\n' >"$dir/Quenlarch.txt"
+(cd "$dir" && exec wine Quenlarch.exe "Z:${dir//\//\\}\\model.ogf" "Z:${dir//\//\\}\\td.ogf" \
+  2>>"$dir/wine.log") &
+started=$!
+at_exit "kill $started 2>/dev/null || true"
+box_beside_window() { [ "$(xdotool search --onlyvisible --name '^Quenlarch$' 2>/dev/null | wc -l)" -ge 2 ]; }
+wait_for 900 "error box beside the window" box_beside_window
+sleep 2 # what a command would have written by now
+[ "$(od -An -tx1 "$dir/Quenlarch.txt")" = "$(printf 'old\r\n' | od -An -tx1)" ] ||
+  fail "after two files the list file holds $(od -An -tx1 "$dir/Quenlarch.txt")"
+kill "$started"
+wait "$started" 2>/dev/null || true
+echo "e2e-windows: two files at once read neither and keep the list"

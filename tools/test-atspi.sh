@@ -3,7 +3,8 @@
 # the accessibility bus, an AT-SPI client listens for name changes and, at each, asks the source
 # for its name, as screen readers do; the program then reads a file given as its argument. The
 # window must answer while it works: the label's name reads "Чтение..." during the command (the
-# read and the half-second pause after it), then "Готовность".
+# read and the half-second pause after it), then "Готовность"; "Чтение..." comes after the window
+# was made active, as it is shown and active before the command starts.
 # Usage: test-atspi.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -85,11 +86,13 @@ from gi.repository import GLib
 
 program, model = sys.argv[1:]
 heard = []  # the label's name as the client got it, at each change
+told = []  # what the program told, in order: each name, and "activated" for its window
 
 def on_name_change(event):
     if event.source.getRole() != pyatspi.ROLE_STATUS_BAR:
         return
     heard.append(event.source.name)  # asks the program, which must answer now
+    told.append(heard[-1])
     if heard[-1] == "Готовность":
         GLib.timeout_add(200, pyatspi.Registry.stop)
 
@@ -99,12 +102,18 @@ def give_up(run):
         pyatspi.Registry.stop()
     return False
 
+def on_activate(event):
+    if event.source.getRole() == pyatspi.ROLE_FRAME:
+        told.append("activated")
+
 pyatspi.Registry.registerEventListener(on_name_change, "object:property-change:accessible-name")
+pyatspi.Registry.registerEventListener(on_activate, "window:activate")
 
 runs = []
 
 def run_once():
     heard.clear()
+    told.clear()
     runs.append(len(runs))
     app = subprocess.Popen([program, model])
     try:
@@ -113,7 +122,7 @@ def run_once():
     finally:
         app.terminate()
         app.wait(10)
-    print("heard:", heard)
+    print("told:", told)
     return "Чтение..." in heard and heard[-1] == "Готовность"
 
 # On a loaded machine the program may begin its command before its accessibility bridge knows of
@@ -124,6 +133,9 @@ deadline = time.monotonic() + 180
 while not run_once():
     if len(heard) != 1 or time.monotonic() > deadline:
         sys.exit("the client did not hear \"Чтение...\" and then \"Готовность\"")
+# A program started with a file shows its window, and makes it active, before its command starts.
+if "activated" not in told or told.index("activated") > told.index("Чтение..."):
+    sys.exit("\"Чтение...\" came before the window was active")
 EOF
 expected=$(python3 -c 'import sys; sys.stdout.write("name\r\n" * 2000000)' | sha256sum)
 [ "$(sha256sum <"$work/bin/Quenlarch.txt")" = "$expected" ] || fail "the list file is not whole"

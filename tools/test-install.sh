@@ -161,8 +161,8 @@ expect_list() {
 
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 [[ $exec_line == \"* ]] || fail "the entry does not quote the path with a blank: $exec_line"
-[[ $exec_line == *%f* ]] || fail "the desktop entry passes no file to the program: $exec_line"
-eval "set -- ${exec_line//%f/\"\$work/model.ogf\"}"
+[[ $exec_line == *%F* ]] || fail "the desktop entry passes no files to the program: $exec_line"
+eval "set -- ${exec_line//%F/\"\$work/model.ogf\"}"
 [ "$1" = "$folder/Quenlarch" ] || fail "the desktop entry starts $1, not $folder/Quenlarch"
 step "starting the program as the desktop entry does, with a file"
 user_in_background "$@"
@@ -177,7 +177,7 @@ user mv "$folder" "$work/apps/"
 folder="$work/apps/Quenlarch"
 user "$folder/add-to-menu.sh" >/dev/null
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
-[ "$exec_line" = "$folder/Quenlarch %f" ] || fail "the moved folder's entry runs: $exec_line"
+[ "$exec_line" = "$folder/Quenlarch %F" ] || fail "the moved folder's entry runs: $exec_line"
 start_xvfb || fail "no X server for xdg-open"
 cd "$work"
 step "xdg-open some.OGF, with no desktop environment, on $DISPLAY"
@@ -186,6 +186,28 @@ user_in_background env -u QT_QPA_PLATFORM DISPLAY="$DISPLAY" XDG_DATA_HOME="$wor
 expect_list "$started"
 step "xdg-open starts the installed program, which writes its list"
 end_sessions || fail "xdg-open's program still runs after it was ended: $(left_running)"
+
+# Two files opened at once through the entry, as a file manager opens a selection: one program
+# gets both, reads neither, keeps the list as it was and says so in a box beside its window.
+printf '\000one\000' >"$work/one.ogf"
+printf '\000two\000' >"$work/two.ogf"
+list_before=$(od -An -c "$folder/Quenlarch.txt")
+step "gio launch with two files, on $DISPLAY"
+user_in_background env -u QT_QPA_PLATFORM DISPLAY="$DISPLAY" \
+  gio launch "$entry" "$work/one.ogf" "$work/two.ogf"
+programs() { for exe in /proc/[0-9]*/exe; do [ "$(readlink "$exe" 2>/dev/null)" != "$folder/Quenlarch" ] || echo "$exe"; done; }
+quenlarch_windows() { xdotool search --onlyvisible --name '^Quenlarch$' 2>/dev/null | wc -l; }
+for ((second = 0; second < list_wait; second++)); do
+  [ "$(quenlarch_windows)" -lt 2 ] || break
+  sleep 1
+done
+[ "$(quenlarch_windows)" -ge 2 ] || fail "no error box beside the window after ${list_wait}s"
+sleep 1 # what a command would have written by now
+[ "$(programs | wc -l)" = 1 ] || fail "not one program for two files: $(programs)"
+[ "$(od -An -c "$folder/Quenlarch.txt")" = "$list_before" ] ||
+  fail "the list file changed: $(od -An -c "$folder/Quenlarch.txt")"
+step "one program got both files, showed a box and kept the list"
+end_sessions || fail "the program of two files still runs after it was ended: $(left_running)"
 
 user "$folder/add-to-menu.sh" --remove >/dev/null
 for file in "$entry" "$home/.local/bin/quenlarch-names"; do

@@ -93,7 +93,7 @@ case $here in
 esac
 
 mkdir -p "$data/applications" "$bin"
-# The entry shipped beside the program, pointed at it; what follows its name (%f) stays.
+# The entry shipped beside the program, pointed at it; what follows its name (%F) stays.
 while IFS= read -r line; do
   case $line in
   Exec=Quenlarch*) printf 'Exec=%s%s\n' "$program" "${line#Exec=Quenlarch}" ;;

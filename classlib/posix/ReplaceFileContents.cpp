@@ -110,7 +110,9 @@ class NewFile {
   }
 
   void Write(std::span<const char> bytes) {
-    if (WriteAll(fd_.Get(), bytes) != 0 || ::fsync(fd_.Get()) != 0) throw EWriteError();
+    int error = WriteAll(fd_.Get(), bytes);
+    if (error == 0 && ::fsync(fd_.Get()) != 0) error = errno;
+    if (error != 0) throw EWriteError(target_, SysErrorMessage(error));
   }
 
   void Commit() {
@@ -120,7 +122,7 @@ class NewFile {
     // A second descriptor keeps the lock past the close, which reports late write errors, until
     // the file is in place.
     const FileDescriptor lock(::fcntl(fd_.Get(), F_DUPFD_CLOEXEC, 0));
-    if (!fd_.Close()) throw EWriteError();
+    if (!fd_.Close()) throw EWriteError(target_, SysErrorMessage(errno));
     if (::rename(name_.c_str(), target_.c_str()) != 0)
       throw EFCreateError(target_, SysErrorMessage(errno));
     name_.clear();

@@ -1,9 +1,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QIcon>
 #include <QMetaObject>
 #include <QPointer>
+#include <QSettings>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -29,6 +31,15 @@ QIcon MainIcon() {
   for (const QFileInfo& picture : QDir(kMainIconFolder).entryInfoList(QDir::Files))
     icon.addFile(picture.filePath());
   return icon;
+}
+
+// The program keeps no settings, but Qt's file dialog saves its own into the user's
+// configuration folder as it closes. They go to a folder that cannot exist, under a device, so
+// that no file, folder or lock file is ever made, whoever runs the program.
+void KeepNoToolkitSettings() {
+  static const QString kNowhere = QStringLiteral("/dev/null");
+  for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+    QSettings::setPath(format, QSettings::UserScope, kNowhere);
 }
 
 // The application object exists before the program's entry function runs.
@@ -76,6 +87,9 @@ struct TApplication::Impl {
   int argc = 1;
   std::unique_ptr<QApplication> app;
   std::unique_ptr<ShownWindows> shown;
+  // Run's loop, which Terminate ends alone: Qt's own quit would end every loop, an error box's
+  // included.
+  QEventLoop* runLoop = nullptr;
 };
 
 void ShutDownApplication() {
@@ -96,6 +110,7 @@ void TApplication::StartPlatform() {
   impl_->program = ExeName().string();
   impl_->argv[0] = impl_->program.data();
   impl_->app = std::make_unique<QApplication>(impl_->argc, impl_->argv);
+  KeepNoToolkitSettings();
   QApplication::setQuitOnLastWindowClosed(false);  // only closing the main form ends the loop
   InstallAccessibleRoles();
   impl_->shown = std::make_unique<ShownWindows>();
@@ -114,26 +129,43 @@ void TApplication::SetDesktopEntryName(std::string_view name) {
 
 void TApplication::Run() {
   if (mainForm_ == nullptr) return;
+  terminated_ = false;
+  exitCode_ = 0;
   mainForm_->Show();
-  QApplication::exec();
+  QEventLoop loop;
+  impl_->runLoop = &loop;
+  if (!terminated_) loop.exec();
+  impl_->runLoop = nullptr;
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  if (impl_->runLoop != nullptr) impl_->runLoop->exit();
 }
 
 namespace {
 
-// A window shown a moment ago is on screen only once the window system exposes it, which X11
-// does a little later: a program started with a file runs its command right after the window
-// shows. Waits a short while for that, so that what is set before the blocking work is painted.
-// A window shown before the last call and still not exposed is on another workspace, say, and
-// is not waited for.
+// A window shown a moment ago is on screen only once the window system exposes it, and active
+// once it hands it the keyboard, which X11 does a little later: a program started with a file runs
+// its command right after the window shows. Waits a short while for both, so that what is set
+// before the blocking work is painted, and a screen reader hears it in the window's context. A
+// window shown before the last call and still not exposed is on another workspace, say, and is
+// not waited for.
 void AwaitShownWindows(const std::vector<QPointer<QWindow>>& shown) {
-  const auto unexposed = [&] {
-    return std::any_of(shown.begin(), shown.end(), [](const QPointer<QWindow>& w) {
-      return w && w->isVisible() && !w->isExposed() && !(w->windowStates() & Qt::WindowMinimized);
+  const auto onScreen = [](const QPointer<QWindow>& w) {
+    return w && w->isVisible() && !(w->windowStates() & Qt::WindowMinimized);
+  };
+  const auto waiting = [&] {
+    const bool unexposed = std::any_of(shown.begin(), shown.end(), [&](const QPointer<QWindow>& w) {
+      return onScreen(w) && !w->isExposed();
     });
+    const bool inactive = QGuiApplication::focusWindow() == nullptr &&
+                          std::any_of(shown.begin(), shown.end(), onScreen);
+    return unexposed || inactive;
   };
   QElapsedTimer clock;
   clock.start();
-  while (unexposed() && clock.elapsed() < 1000) {
+  while (waiting() && clock.elapsed() < 1000) {
     QThread::msleep(5);
     QApplication::processEvents();
   }

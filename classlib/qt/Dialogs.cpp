@@ -12,11 +12,12 @@
 
 namespace {
 
-// Modal boxes belong to the active window, or to the main form when none is active.
+// Modal boxes belong to the active window, or to the main form while it shows; after the main
+// form was closed, a box stands on its own.
 QWidget* DialogParent() {
   if (QWidget* active = QApplication::activeWindow()) return active;
   TForm* main = Application->MainForm();
-  return main != nullptr ? &main->Peer().window : nullptr;
+  return main != nullptr && main->Visible() ? &main->Peer().window : nullptr;
 }
 
 // Qt lists patterns apart with blanks where a mask uses semicolons; its file view matches them

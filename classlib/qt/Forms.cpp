@@ -1,5 +1,4 @@
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDropEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -7,7 +6,8 @@
 #include <QPalette>
 #include <QScreen>
 #include <cmath>
-#include <optional>
+#include <utility>
+#include <vector>
 
 #include "classlib/qt/Peers.h"
 #include "classlib/qt/QtText.h"
@@ -35,7 +35,7 @@ DesignScale ScaleOf(TComponent* owner) {
 
 void FormWindow::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
-  if (Application->MainForm() == &form_) QCoreApplication::quit();
+  if (Application->MainForm() == &form_) Application->Terminate();
 }
 
 namespace {
@@ -48,24 +48,31 @@ std::filesystem::path LocalPath(const QUrl& url) {
   return bytes.toStdString();
 }
 
-// The one local file that a drag carries, or nothing.
-std::optional<std::filesystem::path> SingleLocalFile(const QMimeData* data) {
-  if (data == nullptr || !data->hasUrls()) return std::nullopt;
-  const QList<QUrl> urls = data->urls();
-  if (urls.size() != 1 || !urls.front().isLocalFile()) return std::nullopt;
-  return LocalPath(urls.front());
+// The local files that a drag carries; nothing when it carries none, or anything else.
+std::vector<std::filesystem::path> LocalFiles(const QMimeData* data) {
+  std::vector<std::filesystem::path> files;
+  if (data == nullptr || !data->hasUrls()) return files;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) return {};
+    files.push_back(LocalPath(url));
+  }
+  return files;
 }
 
-// Takes the drag as a copy, never as a move, so that the program it comes from keeps the file.
-std::optional<std::filesystem::path> TakeDrop(const TForm& form, QDropEvent* event) {
-  const auto file = SingleLocalFile(event->mimeData());
-  if (!form.OnDropFile || !file || !(event->possibleActions() & Qt::CopyAction)) {
+// Takes the drag as a copy, never as a move, so that the program it comes from keeps the files.
+// A drag that the form does not take now is answered with no action at all.
+std::vector<std::filesystem::path> TakeDrop(const TForm& form, QDropEvent* event) {
+  std::vector<std::filesystem::path> files;
+  if (form.OnDropFiles && form.DropsEnabled() && (event->possibleActions() & Qt::CopyAction))
+    files = LocalFiles(event->mimeData());
+  if (files.empty()) {
+    event->setDropAction(Qt::IgnoreAction);
     event->ignore();
-    return std::nullopt;
+    return files;
   }
   event->setDropAction(Qt::CopyAction);
   event->accept();
-  return file;
+  return files;
 }
 
 }  // namespace
@@ -74,16 +81,21 @@ void FormWindow::dragEnterEvent(QDragEnterEvent* event) {
   TakeDrop(form_, event);
 }
 
+// Asked again at each move, as a command may have started since the drag came in.
+void FormWindow::dragMoveEvent(QDragMoveEvent* event) {
+  TakeDrop(form_, event);
+}
+
 void FormWindow::dropEvent(QDropEvent* event) {
-  const auto file = TakeDrop(form_, event);
-  if (!file) return;
+  auto files = TakeDrop(form_, event);
+  if (files.empty()) return;
   // The handler runs once the drop is over, so that the program the file came from is not kept
   // waiting; a window closed before then drops the call.
   QMetaObject::invokeMethod(
       this,
-      [this, file = *file] {
+      [this, files = std::move(files)] {
         Guarded([&] {
-          if (form_.OnDropFile) form_.OnDropFile(&form_, file);
+          if (form_.OnDropFiles) form_.OnDropFiles(&form_, files);
         });
       },
       Qt::QueuedConnection);

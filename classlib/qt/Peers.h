@@ -23,10 +23,11 @@ class FormWindow : public QWidget {
   explicit FormWindow(TForm& form) : form_(form) { setAcceptDrops(true); }
 
  protected:
-  // Closing the main form ends the message loop.
+  // Closing the main form ends the message loop, once the command that runs now has ended.
   void closeEvent(QCloseEvent* event) override;
-  // A drag is taken as a copy when it carries exactly one local file and the form has a handler.
+  // A drag is taken as a copy when it carries local files only and the form takes drops now.
   void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:

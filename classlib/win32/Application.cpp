@@ -92,9 +92,18 @@ void TApplication::Run() {
     ::SetWindowLongPtrW(window, GWL_EXSTYLE,
                         ::GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_APPWINDOW);
   }
+  terminated_ = false;
+  exitCode_ = 0;
   mainForm_->Show();
   MSG message{};
-  while (::GetMessageW(&message, nullptr, 0, 0) > 0) DispatchWindowMessage(message);
+  while (!terminated_ && ::GetMessageW(&message, nullptr, 0, 0) > 0) DispatchWindowMessage(message);
+}
+
+// Called on the window's thread, from a message that the loop or a wait inside it handles: the
+// loop looks at the flag once that message is done. No WM_QUIT, which would end every modal loop
+// that it meets, an error box's included.
+void TApplication::Terminate() {
+  terminated_ = true;
 }
 
 void TApplication::ProcessMessages() {

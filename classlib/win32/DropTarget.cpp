@@ -17,24 +17,28 @@ struct MediumReleaser {
   void operator()(STGMEDIUM* medium) const { ::ReleaseStgMedium(medium); }
 };
 
-// The one file of a dragged object's file list, or nothing.
-std::optional<std::filesystem::path> SingleDraggedFile(IDataObject* data) {
+// The files of a dragged object's file list; none when it has no such list.
+std::vector<std::filesystem::path> DraggedFiles(IDataObject* data) {
   FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
   STGMEDIUM medium{};
-  if (data == nullptr || FAILED(data->GetData(&format, &medium))) return std::nullopt;
+  if (data == nullptr || FAILED(data->GetData(&format, &medium))) return {};
   const std::unique_ptr<STGMEDIUM, MediumReleaser> release(&medium);
-  return SingleDroppedFile(static_cast<HDROP>(medium.hGlobal));
+  return DroppedFiles(static_cast<HDROP>(medium.hGlobal));
 }
 
 }  // namespace
 
-std::optional<std::filesystem::path> SingleDroppedFile(HDROP drop) {
-  if (::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) != 1) return std::nullopt;
-  const UINT length = ::DragQueryFileW(drop, 0, nullptr, 0);
-  if (length == 0) return std::nullopt;
-  std::wstring name(length + 1, L'\0');
-  name.resize(::DragQueryFileW(drop, 0, name.data(), length + 1));
-  return std::filesystem::path(std::move(name));
+std::vector<std::filesystem::path> DroppedFiles(HDROP drop) {
+  const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  std::vector<std::filesystem::path> files;
+  for (UINT index = 0; index < count; ++index) {
+    const UINT length = ::DragQueryFileW(drop, index, nullptr, 0);
+    if (length == 0) return {};
+    std::wstring name(length + 1, L'\0');
+    name.resize(::DragQueryFileW(drop, index, name.data(), length + 1));
+    files.emplace_back(std::move(name));
+  }
+  return files;
 }
 
 OleSession::~OleSession() {
@@ -68,45 +72,49 @@ class DropRegistration::FormDropTarget final : public IDropTarget {
   }
 
   HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
-    file_ = Offered(data);
+    files_ = Offered(data);
     return DragOver(0, {}, effect);
   }
+  // Asked again at each move, as a command may have started since the drag came in.
   HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override {
     if (effect == nullptr) return E_INVALIDARG;
-    *effect = file_ && (*effect & DROPEFFECT_COPY) != 0 ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    const bool takes = !files_.empty() && Takes() && (*effect & DROPEFFECT_COPY) != 0;
+    *effect = takes ? DROPEFFECT_COPY : DROPEFFECT_NONE;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE DragLeave() override {
-    file_.reset();
+    files_.clear();
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
     const HRESULT result = DragEnter(data, 0, {}, effect);
     try {
-      if (result == S_OK && *effect == DROPEFFECT_COPY) form_->PostDrop(*file_);
+      if (result == S_OK && *effect == DROPEFFECT_COPY) form_->PostDrop(std::move(files_));
     } catch (...) {
       *effect = DROPEFFECT_NONE;
     }
-    file_.reset();
+    files_.clear();
     return result;
   }
 
  private:
   ~FormDropTarget() = default;
 
-  // The file that the drag carries, when the form takes it.
-  std::optional<std::filesystem::path> Offered(IDataObject* data) const noexcept {
+  bool Takes() const { return form_ != nullptr && form_->TakesDrops(); }
+
+  // The files that the drag carries, when the form takes them.
+  std::vector<std::filesystem::path> Offered(IDataObject* data) const noexcept {
     try {
-      if (form_ == nullptr || !form_->TakesDrops()) return std::nullopt;
-      return SingleDraggedFile(data);
+      if (!Takes()) return {};
+      return DraggedFiles(data);
     } catch (...) {
-      return std::nullopt;
+      return {};
     }
   }
 
   TForm::Impl* form_;
   ULONG references_ = 1;
-  std::optional<std::filesystem::path> file_;
+  std::vector<std::filesystem::path> files_;
 };
 
 DropRegistration::DropRegistration(HWND window, TForm::Impl& form)
@@ -128,22 +136,22 @@ IDropTarget& DropRegistration::Target() const {
 
 bool TForm::Impl::TakesDrops() const {
   // A window that a modal dialog disables takes no input, drops included.
-  return form.OnDropFile && ::IsWindowEnabled(window.get());
+  return form.OnDropFiles && form.DropsEnabled() && ::IsWindowEnabled(window.get());
 }
 
-void TForm::Impl::PostDrop(const std::filesystem::path& file) {
-  droppedFile = file;
+void TForm::Impl::PostDrop(std::vector<std::filesystem::path> files) {
+  droppedFiles = std::move(files);
   ::PostMessageW(window.get(), kDroppedFileMessage, 0, 0);
 }
 
 void TForm::Impl::TakeDroppedFiles(HDROP drop) {
   const std::unique_ptr<std::remove_pointer_t<HDROP>, DropFinisher> finish(drop);
   if (!TakesDrops()) return;
-  if (const auto file = SingleDroppedFile(drop)) PostDrop(*file);
+  if (auto files = DroppedFiles(drop); !files.empty()) PostDrop(std::move(files));
 }
 
 void TForm::Impl::HandDropToForm() {
-  if (!droppedFile || !form.OnDropFile) return;
-  const std::filesystem::path file = *std::exchange(droppedFile, std::nullopt);
-  form.OnDropFile(&form, file);
+  if (droppedFiles.empty() || !form.OnDropFiles) return;
+  const std::vector<std::filesystem::path> files = std::exchange(droppedFiles, {});
+  form.OnDropFiles(&form, files);
 }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
+#include <vector>
 
 #include "classlib/Forms.h"
 #include "classlib/win32/Win32.h"
@@ -14,8 +14,8 @@
 // that the program the file came from is not kept waiting.
 inline constexpr UINT kDroppedFileMessage = WM_APP + 2;
 
-// The one file that a drop carries, or nothing when it carries none or several.
-std::optional<std::filesystem::path> SingleDroppedFile(HDROP drop);
+// The files that a drop carries, in its order; none when a name cannot be read.
+std::vector<std::filesystem::path> DroppedFiles(HDROP drop);
 
 // OLE on the window's thread, which drag and drop needs.
 class OleSession {
@@ -31,7 +31,8 @@ class OleSession {
 };
 
 // A form's window as a drop target for as long as this lives. A drag is offered as a copy when it
-// carries exactly one file and the form has a handler; any other drag shows that it cannot drop.
+// carries files and the form takes drops now; any other drag shows that it cannot drop, and is
+// answered with no effect.
 class DropRegistration {
  public:
   DropRegistration(HWND window, TForm::Impl& form);

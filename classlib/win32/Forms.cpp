@@ -179,7 +179,7 @@ LRESULT TForm::Impl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CLOSE:  // the window is hidden; closing the main form ends the message loop
       ::ShowWindow(self, SW_HIDE);
-      if (Application->MainForm() == &form) ::PostQuitMessage(0);
+      if (Application->MainForm() == &form) Application->Terminate();
       return 0;
     default:
       return ::DefWindowProcW(self, message, wParam, lParam);

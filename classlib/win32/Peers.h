@@ -51,9 +51,9 @@ struct TForm::Impl {
   // The control, if any, of this form whose window this is.
   ControlPeer* ControlOfWindow(HWND control) const;
   bool TakesDrops() const;
-  // A drop is taken at once; the form's handler gets the file from the message loop.
-  void PostDrop(const std::filesystem::path& file);
-  // WM_DROPFILES: takes the one file of the drop, if it carries one, and releases the drop.
+  // A drop is taken at once; the form's handler gets the files from the message loop.
+  void PostDrop(std::vector<std::filesystem::path> files);
+  // WM_DROPFILES: takes the files of the drop, if the form takes drops now, and releases it.
   void TakeDroppedFiles(HDROP drop);
   void HandDropToForm();
 
@@ -69,8 +69,8 @@ struct TForm::Impl {
   // that a key never passes for a control.
   int lastControlId = 99;
   std::vector<ControlPeer*> controls;
-  std::optional<std::filesystem::path> droppedFile;  // taken, not yet handed to the form
-  std::unique_ptr<DropRegistration> drops;           // revoked first, by ~Impl()
+  std::vector<std::filesystem::path> droppedFiles;  // taken, not yet handed to the form
+  std::unique_ptr<DropRegistration> drops;          // revoked first, by ~Impl()
 };
 
 // A child window of a form, placed in the form's design units.

@@ -178,11 +178,12 @@ class TemporaryFile {
     for (std::size_t done = 0; done < bytes.size();) {
       DWORD put = 0;
       const auto chunk = static_cast<DWORD>(std::min(bytes.size() - done, kMaxChunk));
-      if (!::WriteFile(file_.get(), bytes.data() + done, chunk, &put, nullptr) || put == 0)
-        throw EWriteError();
+      if (!::WriteFile(file_.get(), bytes.data() + done, chunk, &put, nullptr))
+        FailWrite(::GetLastError());
+      if (put == 0) FailWrite(ERROR_DISK_FULL);  // a disk file takes no byte only when full
       done += put;
     }
-    if (!::FlushFileBuffers(file_.get())) throw EWriteError();
+    if (!::FlushFileBuffers(file_.get())) FailWrite(::GetLastError());
   }
 
   void Commit() {
@@ -195,6 +196,9 @@ class TemporaryFile {
  private:
   [[noreturn]] void Fail(DWORD error) const {
     throw EFCreateError(target_, SysErrorMessage(static_cast<int>(error)));
+  }
+  [[noreturn]] void FailWrite(DWORD error) const {
+    throw EWriteError(target_, SysErrorMessage(static_cast<int>(error)));
   }
 
   // Through the handle only: a file whose mark did not hold stays, and the next save's sweep

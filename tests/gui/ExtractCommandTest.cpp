@@ -104,7 +104,7 @@ TEST_F(ExtractCommandTest, AListFileThatCannotBeCreatedIsReportedAndTheWindowIsR
 TEST_F(ExtractCommandTest, ADroppedFileRunsTheCommandAndBecomesTheDialogsFile) {
   const fs::path input = Fixture("dropped.ogf", kTwoNames);
   Application->Post([this] { captionsDuringWork.push_back(form->Label1->Caption()); });
-  form->OnDropFile(form.get(), input);
+  form->OnDropFiles(form.get(), {input});
 
   EXPECT_EQ(ReadBytes(listFile), "def\r\nabc\r\n");
   EXPECT_EQ(captionsDuringWork, std::vector<std::string>{kReadingStatus});
@@ -118,12 +118,27 @@ TEST_F(ExtractCommandTest, ADropWhileACommandRunsDoesNothing) {
   const fs::path chosen = Fixture("chosen.ogf", kTwoNames);
   const fs::path dropped = Fixture("dropped.ogf", kNoNames);
   // Runs while the command lets the waiting messages through.
-  Application->Post([&] { form->OnDropFile(form.get(), dropped); });
+  Application->Post([&] { form->OnDropFiles(form.get(), {dropped}); });
   RunCommand(chosen);
 
   EXPECT_EQ(ReadBytes(listFile), "def\r\nabc\r\n");
   EXPECT_EQ(form->OpenDialog1->FileName(), chosen);
   EXPECT_EQ(form->Label1->Caption(), kIdleStatus);
+}
+
+// Several files dropped at once: none is read, the list stays, and one box says why.
+TEST_F(ExtractCommandTest, ADropOfSeveralFilesReadsNoneAndSaysSo) {
+  const fs::path first = Fixture("first.ogf", kTwoNames);
+  const fs::path second = Fixture("second.ogf", kNoNames);
+  WriteBytes(listFile, kOldList);
+  Application->Post([&] { form->OnDropFiles(form.get(), {first, second}); });
+  Application->ProcessMessages();
+
+  EXPECT_EQ(ReadBytes(listFile), kOldList);
+  EXPECT_EQ(shown.Texts(), std::vector<std::string>{std::string(kOneFileOnly) + "."});
+  EXPECT_EQ(captionsUnderBox, std::vector<std::string>{kIdleStatus});
+  EXPECT_EQ(form->Label1->Caption(), kIdleStatus);
+  EXPECT_TRUE(form->OpenDialog1->FileName().empty());
 }
 
 // The program started with files, as a file manager's "Open with" starts it.
@@ -139,10 +154,12 @@ TEST_F(ExtractCommandTest, OneFileArgumentRunsTheCommandAndMoreAreAnError) {
       {"none", {}, std::nullopt, {}},
       {"one", {input}, "def\r\nabc\r\n", {}},
       {"two", {input, input}, std::nullopt, {std::string(kOneFileOnly) + "."}},
+      {"two with a list", {input, input}, kOldList, {std::string(kOneFileOnly) + "."}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     RemoveListFile();
+    if (c.listBytes == kOldList) WriteBytes(listFile, kOldList);
     boxes.clear();
     SetProgramArguments(c.arguments);
     PostFileArgument(*form);

@@ -2,6 +2,8 @@
 // a silent default.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <memory>
 #include <string>
 
@@ -15,7 +17,7 @@ class DescribedForm : public TForm {
   explicit DescribedForm(std::string_view description) : TForm(Application) {
     ReadForm(description, {},
              {{"Button1Click", [](TObject*) {}},
-              {"FormDropFile", [](TObject*, const std::filesystem::path&) {}}});
+              {"FormDropFiles", [](TObject*, const std::vector<std::filesystem::path>&) {}}});
   }
 };
 
@@ -39,7 +41,7 @@ TEST(FormReader, RejectsEveryValueThatItDoesNotImplement) {
       {R"("bsSizeable")", R"("bsDialog")"},
       {R"("class": "TLabel")", R"("class": "TEdit")"},
       {R"("Button1Click")", R"("Button2Click")"},
-      {R"("OnDropFile": "FormDropFile")", R"("OnDropFile": "Button1Click")"},
+      {R"("OnDropFiles": "FormDropFiles")", R"("OnDropFiles": "Button1Click")"},
       {R"("Default": true)", R"("Default": "yes")"},
       {R"("ofHideReadOnly")", R"("ofFileMustExist")"},
       {R"("*.ogf|*.ogf")", R"("*.ogf")"},

@@ -57,8 +57,8 @@ TEST_F(ResponsiveCommandTest, WhileReadingTheWindowHandlesMessagesAndIgnoresComm
   std::vector<std::string> captionsWhileHeld;
   const HeldWork held([&] {
     captionsWhileHeld.push_back(form->Label1->Caption());
-    RunCommand(other);                    // a second OK
-    form->OnDropFile(form.get(), other);  // a drop
+    RunCommand(other);                       // a second OK
+    form->OnDropFiles(form.get(), {other});  // a drop
   });
   RunCommand(chosen);
 
@@ -100,7 +100,7 @@ TEST_F(ResponsiveCommandTest, ClosingTheWindowWhileReadingWaitsForTheList) {
   const std::unique_ptr<TForm1> owned(mainForm);
   ASSERT_EQ(Application->MainForm(), mainForm);
   const HeldWork held([&] { mainForm->Close(); });
-  Application->Post([&] { mainForm->OnDropFile(mainForm, input); });
+  Application->Post([&] { mainForm->OnDropFiles(mainForm, {input}); });
   Application->Run();
 
   EXPECT_TRUE(held.ReleasedInTime());
@@ -108,6 +108,26 @@ TEST_F(ResponsiveCommandTest, ClosingTheWindowWhileReadingWaitsForTheList) {
   EXPECT_EQ(ReadBytes(listFile), "def\r\nabc\r\n");
   EXPECT_EQ(mainForm->Label1->Caption(), kIdleStatus);
   EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(Application->ExitCode(), 0);
+}
+
+// A command that fails after the main window was closed still shows its error, and the program
+// then ends with a failure status, as nobody may have watched the window.
+TEST_F(ResponsiveCommandTest, AFailureAfterTheWindowWasClosedIsShownAndTheStatusFails) {
+  fs::create_directory(Dir() / "folder.ogf");
+  WriteBytes(listFile, kOldList);
+  TForm1* mainForm = nullptr;
+  Application->CreateForm(mainForm);
+  const std::unique_ptr<TForm1> owned(mainForm);
+  const HeldWork held([&] { mainForm->Close(); });
+  Application->Post([&] { mainForm->OnDropFiles(mainForm, {Dir() / "folder.ogf"}); });
+  Application->Run();
+
+  EXPECT_TRUE(held.ReleasedInTime());
+  ASSERT_EQ(boxes.size(), 1u);
+  ExpectFileErrorBox(boxes[0], "open", Dir() / "folder.ogf");
+  EXPECT_EQ(ReadBytes(listFile), kOldList);
+  EXPECT_EQ(Application->ExitCode(), 1);
 }
 
 // An error raised by the read's thread is shown on the window's thread, after the failed step

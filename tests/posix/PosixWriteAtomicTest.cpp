@@ -14,8 +14,10 @@ namespace fs = std::filesystem;
 
 // A save leaves no temporary file behind, whether it succeeds or fails, and whether the new list
 // goes into an unnamed file or, where the file system has none, a named one. The programs prepare
-// the process as they start, so that a file-size limit fails the write instead of ending them.
+// the process as they start, so that a file-size limit fails the write instead of ending them; the
+// failure names the list and the system's reason.
 TEST_F(PosixWriteTest, ASaveLeavesNoTemporaryFileBehind) {
+  const std::string tooLarge = "Cannot write file \"" + Target().string() + "\". File too large";
   const struct {
     bool unnamedFiles;
     rlim_t sizeLimit;
@@ -23,9 +25,9 @@ TEST_F(PosixWriteTest, ASaveLeavesNoTemporaryFileBehind) {
     const char* content;
   } cases[] = {
       {true, RLIM_INFINITY, kNoError, "new\r\n"},
-      {true, 4, "Stream write error", "old\r\n"},
+      {true, 4, tooLarge, "old\r\n"},
       {false, RLIM_INFINITY, kNoError, "new\r\n"},
-      {false, 4, "Stream write error", "old\r\n"},
+      {false, 4, tooLarge, "old\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.unnamedFiles ? "unnamed files" : "no unnamed files");

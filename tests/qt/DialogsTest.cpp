@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <fstream>
+#include <memory>
 
 #include "Version.h"
 #include "app/Unit1.h"
@@ -134,6 +135,35 @@ class DialogsTest : public QObject {
     QCOMPARE(text, QString("Cannot create file \"<b>x</b>\". Permission denied."));
   }
 
+  // A command that fails after the main window was closed shows the real error box, which stays
+  // until it is answered; the loop ends after that, and the program's status says it failed.
+  void aFailureAfterTheMainFormClosedStaysUntilAnswered() {
+    TForm1* mainForm = nullptr;
+    Application->CreateForm(mainForm);
+    const std::unique_ptr<TForm1> owned(mainForm);
+    bool answered = false;
+    QString text;
+    Application->Post([&] {
+      mainForm->Close();
+      WhenModalOpens<QMessageBox>([&](QMessageBox* box) {
+        QTest::qWait(200);  // a box that ends with the loop would be gone by now
+        answered = box->isVisible();
+        text = box->text();
+        box->button(QMessageBox::Ok)->click();
+      });
+      throw Exception("Cannot open file \"x.ogf\". Input/output error");
+    });
+    QTimer giveUp;  // ends with the test, so that it never ends a later test's loop
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] { Application->Terminate(); });
+    giveUp.start(20000);
+    Application->Run();
+    QVERIFY(answered);
+    QCOMPARE(text, QString("Cannot open file \"x.ogf\". Input/output error."));
+    QVERIFY(!mainForm->Visible());
+    QCOMPARE(Application->ExitCode(), 1);
+  }
+
   // Last: the window it creates stays the main form.
   void entryRunsTheWindowWithTheProgramsVersionUntilItIsClosedAndReturnsZero() {
     bool shown = false;
@@ -144,7 +174,7 @@ class DialogsTest : public QObject {
     });
     QTimer::singleShot(10000, [&] {
       timedOut = true;
-      QCoreApplication::quit();
+      Application->Terminate();
     });
     QCOMPARE(ProgramEntry(), 0);
     QVERIFY2(!timedOut, "closing the main form did not end the message loop");

@@ -58,9 +58,11 @@ class WindowBehaviourTest : public WindowFixture {
   void cleanup() { CloseWindow(); }
 
   // Dragged over the button, as a file manager drags: the drop reaches the form's window.
-  void takesADropOfOneLocalFileAsACopyAndRefusesOtherDrags() {
+  void takesADropOfLocalFilesAsACopyAndRefusesOtherDrags() {
     std::vector<fs::path> dropped;
-    form->OnDropFile = [&](TObject*, const fs::path& file) { dropped.push_back(file); };
+    form->OnDropFiles = [&](TObject*, const std::vector<fs::path>& files) {
+      dropped.insert(dropped.end(), files.begin(), files.end());
+    };
     const QUrl file = QUrl::fromLocalFile("/tmp/модель ✓.ogf");
     const fs::path filePath = "/tmp/модель ✓.ogf";
     // A name that is not UTF-8 comes as the bytes that the address encodes.
@@ -71,11 +73,20 @@ class WindowBehaviourTest : public WindowFixture {
       QList<QUrl> urls;
       Qt::DropActions actions;
       bool taken;
-      fs::path path;
+      std::vector<fs::path> paths;
     } cases[] = {
-        {"one local file", {file}, copyOrMove, true, filePath},
-        {"a name that is not UTF-8", {notUtf8}, copyOrMove, true, "/tmp/\xff\xfe bad.ogf"},
-        {"two files", {file, QUrl::fromLocalFile("/tmp/b.ogf")}, copyOrMove, false, {}},
+        {"one local file", {file}, copyOrMove, true, {filePath}},
+        {"a name that is not UTF-8", {notUtf8}, copyOrMove, true, {"/tmp/\xff\xfe bad.ogf"}},
+        {"two files",
+         {file, QUrl::fromLocalFile("/tmp/b.ogf")},
+         copyOrMove,
+         true,
+         {filePath, "/tmp/b.ogf"}},
+        {"a file and a web address",
+         {file, QUrl("https://example.org/a.ogf")},
+         copyOrMove,
+         false,
+         {}},
         {"a web address", {QUrl("https://example.org/a.ogf")}, copyOrMove, false, {}},
         {"text", {}, copyOrMove, false, {}},
         {"a move only", {file}, Qt::MoveAction, false, {}},
@@ -95,14 +106,39 @@ class WindowBehaviourTest : public WindowFixture {
       QVERIFY2(dropped.empty(), "the handler ran before the drop was over");
 
       QCoreApplication::processEvents();
-      QCOMPARE(dropped, c.taken ? std::vector<fs::path>{c.path} : std::vector<fs::path>{});
+      QCOMPARE(dropped, c.paths);
       dropped.clear();
+    }
+
+    // While a command runs, a drag is answered with no action, also at a move over the window
+    // after it came in while the form still took drops; nothing is handed over.
+    {
+      QMimeData data;
+      data.setUrls({file});
+      QDragEnterEvent enter(overButton.toPoint(), copyOrMove, &data, Qt::LeftButton,
+                            Qt::NoModifier);
+      QApplication::sendEvent(window->windowHandle(), &enter);
+      QVERIFY(enter.isAccepted());
+      form->SetDropsEnabled(false);
+      QDragMoveEvent move(overButton.toPoint(), copyOrMove, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(window->windowHandle(), &move);
+      QVERIFY(!move.isAccepted());
+      QCOMPARE(move.dropAction(), Qt::IgnoreAction);
+      QDropEvent drop(overButton, copyOrMove, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(window->windowHandle(), &drop);
+      QVERIFY(!drop.isAccepted());
+      QCOMPARE(drop.dropAction(), Qt::IgnoreAction);
+      QCoreApplication::processEvents();
+      QVERIFY(dropped.empty());
+      form->SetDropsEnabled(true);
     }
 
     // An error that leaves the handler is shown, as one that leaves a click's.
     QStringList boxes;
     SetMessageBoxAnswer([&](const TMessageBox& box) { boxes << ToQString(box.Text); });
-    form->OnDropFile = [](TObject*, const fs::path&) { throw Exception("Drop failed"); };
+    form->OnDropFiles = [](TObject*, const std::vector<fs::path>&) {
+      throw Exception("Drop failed");
+    };
     QMimeData data;
     data.setUrls({file});
     QDragEnterEvent enter(overButton.toPoint(), Qt::CopyAction, &data, Qt::LeftButton,

@@ -1,5 +1,7 @@
 // Saves a list of many names over the given file again and again, until it is killed; with
-// --once first, saves a short list once.
+// --once first, saves a short list once; with --once-large, a list of a MiB once, and prints the
+// error that stopped it.
+#include <cstdio>
 #include <string>
 
 #include "classlib/FileIO.h"
@@ -10,6 +12,15 @@ int main() {
   const auto arguments = CommandLineArguments(::GetCommandLineW());
   if (arguments.size() == 2 && arguments[0] == L"--once") {
     ReplaceFileContents(arguments[1], "saved\r\n");
+    return 0;
+  }
+  if (arguments.size() == 2 && arguments[0] == L"--once-large") {
+    try {
+      ReplaceFileContents(arguments[1], std::string(std::size_t{1} << 20, 'n'));
+    } catch (const Exception& error) {
+      std::printf("%s\n", error.Message().c_str());
+      return 1;
+    }
     return 0;
   }
   if (arguments.size() != 1) return 2;

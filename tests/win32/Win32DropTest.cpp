@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,9 +79,9 @@ class DraggedObject final : public IDataObject {
 class Win32DropTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    form->OnDropFile = [this](TObject* sender, const fs::path& file) {
+    form->OnDropFiles = [this](TObject* sender, const std::vector<fs::path>& files) {
       EXPECT_EQ(sender, form.get());
-      dropped.push_back(file);
+      dropped.insert(dropped.end(), files.begin(), files.end());
     };
   }
 
@@ -94,7 +95,7 @@ class Win32DropTest : public ::testing::Test {
   std::vector<fs::path> dropped;
 };
 
-TEST_F(Win32DropTest, WmDropFilesHandsOneFileToTheGuardedHandlerAndIgnoresSeveral) {
+TEST_F(Win32DropTest, WmDropFilesHandsTheFilesToTheGuardedHandler) {
   const HWND window = form->Peer().window.get();
   ::SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(DropBlock({kUnicodeFile})), 0);
   EXPECT_TRUE(dropped.empty()) << "handed over before the drop was over";
@@ -102,19 +103,26 @@ TEST_F(Win32DropTest, WmDropFilesHandsOneFileToTheGuardedHandlerAndIgnoresSevera
 
   ::SendMessageW(window, WM_DROPFILES,
                  reinterpret_cast<WPARAM>(DropBlock({kUnicodeFile, LR"(C:\b.ogf)"})), 0);
+  EXPECT_EQ(HandedOver(), (std::vector<fs::path>{kUnicodeFile, LR"(C:\b.ogf)"}));
+
+  form->SetDropsEnabled(false);  // as while a command runs
+  ::SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(DropBlock({kUnicodeFile})), 0);
   EXPECT_TRUE(HandedOver().empty());
+  form->SetDropsEnabled(true);
 
   // An error that leaves the handler is shown, as one that leaves a click's.
   std::vector<std::string> boxes;
   SetMessageBoxAnswer([&](const TMessageBox& box) { boxes.emplace_back(box.Text); });
-  form->OnDropFile = [](TObject*, const fs::path&) { throw Exception("Drop failed"); };
+  form->OnDropFiles = [](TObject*, const std::vector<fs::path>&) {
+    throw Exception("Drop failed");
+  };
   ::SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(DropBlock({kUnicodeFile})), 0);
   Application->ProcessMessages();
   SetMessageBoxAnswer(nullptr);
   EXPECT_EQ(boxes, std::vector<std::string>{"Drop failed."});
 }
 
-TEST_F(Win32DropTest, ADragIsACopyOfOneFileAndAnyOtherShowsItCannotDrop) {
+TEST_F(Win32DropTest, ADragOfFilesIsACopyAndAnyOtherShowsItCannotDrop) {
   IDropTarget& target = form->Peer().drops->Target();
   const DWORD copyOrMove = DROPEFFECT_COPY | DROPEFFECT_MOVE;
   const struct {
@@ -124,7 +132,7 @@ TEST_F(Win32DropTest, ADragIsACopyOfOneFileAndAnyOtherShowsItCannotDrop) {
     DWORD effect;
   } cases[] = {
       {"one file", {kUnicodeFile}, copyOrMove, DROPEFFECT_COPY},
-      {"two files", {kUnicodeFile, LR"(C:\b.ogf)"}, copyOrMove, DROPEFFECT_NONE},
+      {"two files", {kUnicodeFile, LR"(C:\b.ogf)"}, copyOrMove, DROPEFFECT_COPY},
       {"no file list", {}, copyOrMove, DROPEFFECT_NONE},
       {"a move only", {kUnicodeFile}, DROPEFFECT_MOVE, DROPEFFECT_NONE},
   };
@@ -137,16 +145,39 @@ TEST_F(Win32DropTest, ADragIsACopyOfOneFileAndAnyOtherShowsItCannotDrop) {
     effect = c.offered;
     EXPECT_EQ(target.Drop(&object, MK_LBUTTON, {0, 0}, &effect), S_OK);
     EXPECT_EQ(effect, c.effect);
-    EXPECT_EQ(HandedOver(), c.effect == DROPEFFECT_COPY ? std::vector<fs::path>{kUnicodeFile}
-                                                        : std::vector<fs::path>{});
+    const std::vector<fs::path> files(c.files.begin(), c.files.end());
+    EXPECT_EQ(HandedOver(), c.effect == DROPEFFECT_COPY ? files : std::vector<fs::path>{});
   }
+}
 
-  // As while the open dialog is up.
-  ::EnableWindow(form->Peer().window.get(), FALSE);
-  DraggedObject object({kUnicodeFile});
-  DWORD effect = DROPEFFECT_COPY;
-  EXPECT_EQ(target.DragEnter(&object, MK_LBUTTON, {0, 0}, &effect), S_OK);
-  EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
+// While a command runs, and while the open dialog is up, a drag is answered with no effect at
+// every step, also when the command started after the drag came in; nothing is handed over.
+TEST_F(Win32DropTest, ADragWhileTheFormTakesNoDropsHasNoEffect) {
+  IDropTarget& target = form->Peer().drops->Target();
+  const HWND window = form->Peer().window.get();
+  const struct {
+    const char* what;
+    std::function<void(bool)> takeNone;
+  } cases[] = {
+      {"a command runs", [&](bool none) { form->SetDropsEnabled(!none); }},
+      {"the dialog is up", [&](bool none) { ::EnableWindow(window, none ? FALSE : TRUE); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DraggedObject object({kUnicodeFile});
+    DWORD effect = DROPEFFECT_COPY;
+    EXPECT_EQ(target.DragEnter(&object, MK_LBUTTON, {0, 0}, &effect), S_OK);
+    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
+    c.takeNone(true);
+    effect = DROPEFFECT_COPY;
+    EXPECT_EQ(target.DragOver(MK_LBUTTON, {0, 0}, &effect), S_OK);
+    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
+    effect = DROPEFFECT_COPY;
+    EXPECT_EQ(target.Drop(&object, MK_LBUTTON, {0, 0}, &effect), S_OK);
+    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
+    EXPECT_TRUE(HandedOver().empty());
+    c.takeNone(false);
+  }
 }
 
 // OLE holds a reference on the target from the registration on: the revocation while the window

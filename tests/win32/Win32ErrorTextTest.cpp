@@ -43,6 +43,8 @@ TEST(StreamErrors, NameTheFileAndEndInTheTrimmedSystemText) {
             "Cannot open file \"C:\\Модели\\x.ogf\". Access is denied");
   EXPECT_EQ(EFCreateError(file, "Access is denied.\r\n").Message(),
             "Cannot create file \"C:\\Модели\\x.ogf\". Access is denied");
+  EXPECT_EQ(EWriteError(file, "There is not enough space on the disk.\r\n").Message(),
+            "Cannot write file \"C:\\Модели\\x.ogf\". There is not enough space on the disk");
   EXPECT_EQ(EWriteError().Message(), "Stream write error");
 }
 
