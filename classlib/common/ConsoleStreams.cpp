@@ -25,9 +25,9 @@ void BufferedOutputStream::Flush() {
 }
 
 int RunConsoleProgram(std::span<const CommandLineArgument> arguments, TOutputStream& out,
-                      TOutputStream& err) {
+                      TOutputStream& err, const StandardStreamKinds& kinds) {
   try {
-    return ConsoleProgramEntry(arguments, out, err);
+    return ConsoleProgramEntry(arguments, out, err, kinds);
   } catch (const EOutputClosed&) {
     return kOutputClosedStatus;
   }
