@@ -49,7 +49,13 @@ inline constexpr int kOutputClosedStatus = 141;
 // reason when it cannot be read, or when memory runs out.
 FileContent ReadStandardInput(const std::filesystem::path& shownName);
 
+// What the standard streams are, as a console program's conventions depend on it.
+struct StandardStreamKinds {
+  bool inputToRead = false;       // standard input is a pipe or a file, not a terminal or closed
+  bool outputOnTerminal = false;  // standard output is a terminal, whose reader waits for lines
+};
+
 // The console program's entry function, called by the platform's entry point with the arguments
 // after the program's name and the buffered standard streams. Returns the exit status.
 int ConsoleProgramEntry(std::span<const CommandLineArgument> arguments, TOutputStream& out,
-                        TOutputStream& err);
+                        TOutputStream& err, const StandardStreamKinds& kinds = {});

@@ -1,4 +1,6 @@
-// Whole-file reading and atomic replacement; each platform has its own implementation.
+// Whole-file reading and atomic replacement: each platform's backend opens, reads and replaces
+// files its own way, and the steps that they share (the buffers, reading to the end or to a known
+// size, the retries of a file that changes) are implemented once, in FileIO.cpp.
 #pragma once
 
 #include <cstddef>
@@ -46,8 +48,9 @@ class FileContent {
   std::size_t size_ = 0;
 };
 
-// Reads the whole file with a shared read-only open, up to its end whatever size it reports.
-// Raises EFOpenError on any failure, out of memory included.
+// Reads the whole file with a shared read-only open: as many bytes as it reports, or as far as it
+// goes for a pseudo-file that reports none. A file that changes while it is read is read again.
+// Raises EFOpenError on any failure, out of memory and kChangedWhileRead included.
 FileContent ReadWholeFile(const std::filesystem::path& fileName);
 
 // Reads some bytes into the span and returns how many; 0 at the end of the file.

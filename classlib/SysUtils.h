@@ -90,7 +90,8 @@ std::optional<std::uint64_t> AvailableMemory();
 // touched. Requests under 64 MiB are granted without a look while they stay within a starting
 // allowance of a few MiB until the first look, and then within half of what the last look found
 // free, less what was granted since; so a small run and a run with ample memory cost no system
-// call, and with little memory every step is looked at. For one thread.
+// call, and with little memory free most steps are looked at. After a refusal, every request
+// looks until one is granted. For one thread at a time.
 void CheckMemoryFor(std::uint64_t bytes);
 
 // Forgets what the last look found, back to the starting allowance; for tests that change what

@@ -1,5 +1,9 @@
 #include "cli/CommandLine.h"
 
+#include <getopt.h>
+
+#include <algorithm>
+#include <cstddef>
 #include <string_view>
 
 #include "cli/Texts.h"
@@ -14,45 +18,137 @@ constexpr bool kSlashQuestionMarkIsHelp = true;  // no file can be named "?" the
 constexpr bool kSlashQuestionMarkIsHelp = false;
 #endif
 
-struct Option {
-  char letter;
-  std::string_view name;
+// The options that have no letter, past every character's code.
+enum : int { kNoFileName = 256, kLineBuffered };
+
+constexpr char kLetters[] = "0rclLHhV";
+constexpr option kLongOptions[] = {
+    {"null", no_argument, nullptr, '0'},
+    {"recursive", no_argument, nullptr, 'r'},
+    {"count", no_argument, nullptr, 'c'},
+    {"files-with-names", no_argument, nullptr, 'l'},
+    {"files-without-names", no_argument, nullptr, 'L'},
+    {"with-filename", no_argument, nullptr, 'H'},
+    {"no-filename", no_argument, nullptr, kNoFileName},
+    {"line-buffered", no_argument, nullptr, kLineBuffered},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+constexpr std::span<const option> kOptions(kLongOptions, std::size(kLongOptions) - 1);
+
+// The arguments as the C library's parser takes them: one block of NUL-ended texts, so that a
+// text that it hands back, wherever it moved it, leads back to its argument by its place.
+class ArgumentVector {
+ public:
+  explicit ArgumentVector(std::span<const CommandLineArgument> arguments) {
+    starts_.push_back(AddText(kProgramName));
+    bool optionsEnded = false;
+    for (const CommandLineArgument& argument : arguments) {
+      const bool help = kSlashQuestionMarkIsHelp && !optionsEnded && argument.text == "/?";
+      optionsEnded = optionsEnded || argument.text == "--";
+      starts_.push_back(AddText(help ? "-h" : argument.text));
+    }
+    for (const std::size_t start : starts_) pointers_.push_back(block_.data() + start);
+    pointers_.push_back(nullptr);
+  }
+
+  int Count() const { return static_cast<int>(starts_.size()); }
+  char** Pointers() { return pointers_.data(); }
+
+  // The argument whose text the parser left at this place, counted from 0 after the program.
+  std::size_t ArgumentAt(int place) const {
+    const auto start = static_cast<std::size_t>(pointers_[place] - block_.data());
+    return static_cast<std::size_t>(std::lower_bound(starts_.begin(), starts_.end(), start) -
+                                    starts_.begin()) -
+           1;
+  }
+
+ private:
+  std::size_t AddText(std::string_view text) {
+    const std::size_t start = block_.size();
+    block_.append(text);
+    block_.push_back('\0');
+    return start;
+  }
+
+  std::string block_;
+  std::vector<std::size_t> starts_;
+  std::vector<char*> pointers_;
 };
 
-// Every option, by its letter and its long name.
-constexpr Option kNull{'0', "--null"};
-constexpr Option kRecursive{'r', "--recursive"};
-constexpr Option kCount{'c', "--count"};
-constexpr Option kFilesWithNames{'l', "--files-with-names"};
-constexpr Option kFilesWithoutNames{'L', "--files-without-names"};
-constexpr Option kHelp{'h', "--help"};
-constexpr Option kVersion{'V', "--version"};
+// The long options that a name given after "--" may stand for: itself, or those it begins.
+std::vector<std::string_view> Candidates(std::string_view given) {
+  given = given.substr(0, given.find('='));
+  std::vector<std::string_view> found;
+  for (const option& each : kOptions) {
+    if (each.name == given) return {each.name};
+    if (std::string_view(each.name).starts_with(given)) found.push_back(each.name);
+  }
+  return found;
+}
+
+bool IsOurs(int value) {
+  return std::any_of(kOptions.begin(), kOptions.end(),
+                     [&](const option& each) { return each.val == value; });
+}
+
+// Why the parser refused an option: an unknown letter, or else the long option in that text,
+// which is unknown, ambiguous or given a value.
+std::string RefusalText(int letter, std::string_view text) {
+  if (letter != 0 && !IsOurs(letter))
+    return std::string(kUnknownOption) + " -" + static_cast<char>(letter);
+  const std::vector<std::string_view> candidates = Candidates(text.substr(2));
+  if (candidates.size() == 1) return "--" + std::string(candidates.front()) + " " + kTakesNoValue;
+  if (candidates.empty()) return std::string(kUnknownOption) + " " + std::string(text);
+  std::string message = std::string(kAmbiguousOption) + " " + std::string(text) + " (";
+  for (const std::string_view candidate : candidates) {
+    if (candidate != candidates.front()) message += ", ";
+    message += "--" + std::string(candidate);
+  }
+  return message + ")";
+}
 
 class Parser {
  public:
-  // Takes one option, given by letter or by long name; false if it is none of them.
-  bool Apply(char letter, std::string_view name) {
-    const auto is = [&](const Option& option) {
-      return letter == option.letter || name == option.name;
-    };
-    if (is(kNull)) {
-      parsed_.options.nulls = true;
-    } else if (is(kRecursive)) {
-      parsed_.options.recursive = true;
-    } else if (is(kCount)) {
-      SetMode(OutputMode::Count);
-    } else if (is(kFilesWithNames)) {
-      SetMode(OutputMode::FilesWithNames);
-    } else if (is(kFilesWithoutNames)) {
-      SetMode(OutputMode::FilesWithoutNames);
-    } else if (is(kHelp)) {
-      Finish(Action::Help);
-    } else if (is(kVersion)) {
-      Finish(Action::Version);
-    } else {
-      return false;
+  // Takes one option as the C library's parser returns it; false once the parsing is finished.
+  bool Apply(int value) {
+    NamesOptions& options = parsed_.options;
+    switch (value) {
+      case '0':
+        options.nulls = true;
+        break;
+      case 'r':
+        options.recursive = true;
+        break;
+      case 'c':
+        SetMode(OutputMode::Count);
+        break;
+      case 'l':
+        SetMode(OutputMode::FilesWithNames);
+        break;
+      case 'L':
+        SetMode(OutputMode::FilesWithoutNames);
+        break;
+      case 'H':
+        options.withFileName = true;
+        break;
+      case kNoFileName:
+        options.withFileName = false;
+        break;
+      case kLineBuffered:
+        options.lineBuffered = true;
+        break;
+      case 'h':
+        Finish(Action::Help);
+        break;
+      case 'V':
+        Finish(Action::Version);
+        break;
+      default:
+        break;
     }
-    return true;
+    return parsed_.action == Action::Run;
   }
 
   void AddFile(const CommandLineArgument& argument) { parsed_.options.files.push_back(argument); }
@@ -62,10 +158,7 @@ class Parser {
     parsed_.usageError = std::move(message);
   }
 
-  bool Finished() const { return finished_; }
-
   ParsedCommandLine Result() {
-    if (!finished_ && parsed_.options.files.empty() && !parsed_.options.recursive) Refuse(kNoFile);
     if (parsed_.action != Action::Run) return {parsed_.action, {}, parsed_.usageError};
     return std::move(parsed_);
   }
@@ -79,47 +172,33 @@ class Parser {
 
   // Help, version and usage errors end the parsing: the first of them is what is done.
   void Finish(Action action) {
-    parsed_.action = action;
-    finished_ = true;
+    if (parsed_.action == Action::Run) parsed_.action = action;
   }
 
   ParsedCommandLine parsed_;
   bool modeSet_ = false;
-  bool finished_ = false;
 };
-
-// Takes a group of short options such as "-0r", stopping at an unknown letter.
-void ApplyShortOptions(std::string_view letters, Parser& parser) {
-  for (const char letter : letters) {
-    if (parser.Finished()) return;
-    if (!parser.Apply(letter, {})) parser.Refuse(std::string(kUnknownOption) + " -" + letter);
-  }
-}
-
-void ApplyOption(const std::string& text, Parser& parser) {
-  if (!text.starts_with("--")) return ApplyShortOptions(std::string_view(text).substr(1), parser);
-  if (!parser.Apply('\0', text)) parser.Refuse(std::string(kUnknownOption) + " " + text);
-}
 
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(std::span<const CommandLineArgument> arguments) {
+  ArgumentVector vector(arguments);
   Parser parser;
-  bool optionsEnded = false;
-  for (const CommandLineArgument& argument : arguments) {
-    if (parser.Finished()) break;
-    const std::string& text = argument.text;
-    if (optionsEnded || text.size() < 2 || text[0] != '-') {
-      if (kSlashQuestionMarkIsHelp && !optionsEnded && text == "/?") {
-        parser.Apply(kHelp.letter, {});
-      } else {
-        parser.AddFile(argument);
-      }
-    } else if (text == "--") {
-      optionsEnded = true;
-    } else {
-      ApplyOption(text, parser);
+  opterr = 0;  // its messages go out through the program's own standard error
+  optind = 0;  // starts afresh, at the first argument, on every C library
+  for (;;) {
+    const int value =
+        getopt_long(vector.Count(), vector.Pointers(), kLetters, kLongOptions, nullptr);
+    if (value == -1) break;
+    if (value == '?') {
+      // A refused long option is the one just passed over.
+      parser.Refuse(RefusalText(optopt, vector.Pointers()[optind - 1]));
+      return parser.Result();
     }
+    if (!parser.Apply(value)) return parser.Result();
   }
+  // The parser moved the files after the options, in their order.
+  for (int place = optind; place < vector.Count(); ++place)
+    parser.AddFile(arguments[vector.ArgumentAt(place)]);
   return parser.Result();
 }

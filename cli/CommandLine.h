@@ -1,6 +1,7 @@
 // The console program's command line: its options and its files.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ struct NamesOptions {
   bool nulls = false;      // a NUL after each path, name and count, not a tab or a newline
   bool recursive = false;  // walk the files that are folders, and "." when no file is given
   OutputMode mode = OutputMode::Names;
+  // Whether each name or count comes after its file's path; unset, when there can be several.
+  std::optional<bool> withFileName;
+  bool lineBuffered = false;  // each file's output goes out once it is read
   std::vector<CommandLineArgument> files;
 };
 
@@ -29,6 +33,8 @@ struct ParsedCommandLine {
   std::string usageError;  // what is wrong, for Action::UsageError
 };
 
-// Options may come anywhere until "--"; short ones may be grouped, as in "-0r". A lone "-" is a
-// file, standing for standard input. On Windows, "/?" asks for the help too.
+// Options may come anywhere until "--"; short ones may be grouped, as in "-0r", and long ones
+// shortened to any prefix that names one option. A lone "-" is a file, standing for standard
+// input. On Windows, "/?" asks for the help too. With no file and no -r, the files are left empty
+// for the caller, who knows whether standard input can stand in.
 ParsedCommandLine ParseCommandLine(std::span<const CommandLineArgument> arguments);

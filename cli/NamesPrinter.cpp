@@ -36,7 +36,8 @@ NamesPrinter::NamesPrinter(const NamesOptions& options, TOutputStream& out, TOut
       err_(err),
       recursive_(options.recursive),
       mode_(options.mode),
-      prefixed_(options.recursive || options.files.size() > 1),
+      prefixed_(options.withFileName.value_or(options.recursive || options.files.size() > 1)),
+      lineBuffered_(options.lineBuffered),
       pathEnd_(options.nulls ? '\0' : '\t'),
       itemEnd_(options.nulls ? '\0' : '\n') {}
 
@@ -62,9 +63,11 @@ void NamesPrinter::Queue(FileToRead file, std::string shownPath) {
 
 void NamesPrinter::PrintQueued() {
   if (queued_.empty()) return;
-  CollectTrailingNamesOfFiles(
-      std::span<const FileToRead>(queued_),
-      [&](std::size_t index, FileNames& result) { PrintResult(queuedShown_[index], result); });
+  CollectTrailingNamesOfFiles(std::span<const FileToRead>(queued_),
+                              [&](std::size_t index, FileNames& result) {
+                                PrintResult(queuedShown_[index], result);
+                                if (lineBuffered_) out_.Flush();
+                              });
   queued_.clear();
   queuedShown_.clear();
 }
@@ -88,6 +91,7 @@ void NamesPrinter::PrintFolder(const fs::path& folder) {
 void NamesPrinter::PrintStandardInput() {
   PrintQueued();
   PrintResult(kStandardInputName, ReadStandardInputNames());
+  if (lineBuffered_) out_.Flush();
 }
 
 void NamesPrinter::PrintResult(std::string_view shownPath, const FileNames& result) {

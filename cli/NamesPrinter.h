@@ -41,6 +41,7 @@ class NamesPrinter {
   bool recursive_;
   OutputMode mode_;
   bool prefixed_;
+  bool lineBuffered_;  // each file's output is flushed once the file is read
   char pathEnd_;
   char itemEnd_;
   bool anyFileUnread_ = false;

@@ -21,7 +21,7 @@ int Run(const ParsedCommandLine& command, TOutputStream& out, TOutputStream& err
       out.Write(std::string(kUsage) + "\n" + kHelpBody);
       return kSuccess;
     case ParsedCommandLine::Action::Version:
-      out.Write(kVersionLine);
+      out.Write(kVersionText);
       return kSuccess;
     default:
       break;
@@ -36,11 +36,27 @@ int Run(const ParsedCommandLine& command, TOutputStream& out, TOutputStream& err
   }
 }
 
+// What the streams change: standard input stands in for a missing FILE, as long as it is no
+// terminal that would wait for typing, and a terminal's reader sees each file once it is read.
+void ApplyStreamKinds(const StandardStreamKinds& kinds, ParsedCommandLine& command) {
+  NamesOptions& options = command.options;
+  if (command.action != ParsedCommandLine::Action::Run) return;
+  options.lineBuffered = options.lineBuffered || kinds.outputOnTerminal;
+  if (!options.files.empty() || options.recursive) return;
+  if (!kinds.inputToRead) {
+    command.action = ParsedCommandLine::Action::UsageError;
+    command.usageError = kNoFile;
+    return;
+  }
+  options.files.push_back({"-", "-"});
+}
+
 }  // namespace
 
 int ConsoleProgramEntry(std::span<const CommandLineArgument> arguments, TOutputStream& out,
-                        TOutputStream& err) {
-  const ParsedCommandLine command = ParseCommandLine(arguments);
+                        TOutputStream& err, const StandardStreamKinds& kinds) {
+  ParsedCommandLine command = ParseCommandLine(arguments);
+  ApplyStreamKinds(kinds, command);
   if (command.action == ParsedCommandLine::Action::UsageError) {
     WriteError(err, command.usageError + ". " + kUsage + kUsageHint);
     return kUsageError;

@@ -7,19 +7,27 @@
 inline constexpr char kProgramName[] = "quenlarch-names";
 inline constexpr char kUsage[] = "Usage: quenlarch-names [OPTION]... [FILE]...";
 inline constexpr char kUsageHint[] = " (--help tells more)";
-inline constexpr char kVersionLine[] = "quenlarch-names " QUENLARCH_VERSION_TEXT "\n";
+// The version, then the licence, which help2man puts in the manual page as a paragraph apart.
+inline constexpr char kVersionText[] =
+    "quenlarch-names " QUENLARCH_VERSION_TEXT "\n" QUENLARCH_COPYRIGHT
+    "\n\n"
+    "Licence: MIT, with no warranty; see the LICENSE file beside the program.\n";
 inline constexpr char kUnknownOption[] = "unknown option";
-inline constexpr char kNoFile[] = "no FILE given, and no -r to walk the current folder";
+inline constexpr char kAmbiguousOption[] = "ambiguous option";
+inline constexpr char kTakesNoValue[] = "takes no value";
+inline constexpr char kNoFile[] =
+    "no FILE given, no -r to walk the current folder, and standard input is a terminal";
 inline constexpr char kModesExcludeEachOther[] = "-c, -l and -L exclude each other";
 // Where standard input's path would show.
 inline constexpr char kStandardInputName[] = "(standard input)";
 // After the reason why a folder named without -r cannot be read.
 inline constexpr char kFolderHint[] = " (use -r to walk it)";
 
-inline constexpr char kHelpBody[] = R"(
+inline constexpr char kHelpBody[] = R"help(
 Print the names that close each FILE, last name first, as the list file of
 Quenlarch has them: the same bytes, each followed by a newline. A FILE of -
-is standard input.
+is standard input, and so is no FILE without -r when standard input is not
+a terminal.
 
   -0, --null                 end each path and name with a NUL byte instead,
                              which no name holds
@@ -30,16 +38,23 @@ is standard input.
   -c, --count                print each file's number of names instead
   -l, --files-with-names     print only the paths of the files with names
   -L, --files-without-names  print only the paths of the files without names
+  -H, --with-filename        print the file's path before each name or count
+      --no-filename          never print the path before a name or a count
+      --line-buffered        write each file's output as soon as it is read,
+                             as on a terminal, even to a pipe or a file
   -h, --help                 show this help and exit
   -V, --version              show the version and exit
 
 Given more than one FILE, or with -r, each name comes after its file's path
-and a tab (a NUL with -0). Short options combine: -c0 ends each count, and
-each path, with a NUL. A file that cannot be read is reported on standard
-error and the others are still read.
+and a tab (a NUL with -0), unless -H or --no-filename says otherwise: the
+last of them wins. Standard input's path shows as "(standard input)". Long
+options may be shortened to any prefix that names one option, and short ones
+combine: -c0 ends each count, and each path, with a NUL. On a terminal, each
+file's output shows once it is read; elsewhere it is buffered. A file that
+cannot be read is reported on standard error and the others are still read.
 
 Exit status:
   0  every file was read
   1  a file could not be read, or the output could not be written
   2  the command line was wrong
-)";
+)help";

@@ -1,9 +1,18 @@
 # `cpack` makes the portable folder's archive, its programs stripped: on Windows a zip that
 # unpacks anywhere into the folder Quenlarch-<version>-win32, which holds Quenlarch.exe,
 # quenlarch-names.exe and a README.txt; on Linux a .tar.gz of the folder Quenlarch/, to unpack
-# into the home folder, with a README.txt of its own.
+# into the home folder, with a README.txt of its own. Both hold the licence and the notices of
+# what the programs carry of others, as the install does.
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
+  # Named and with line ends as Windows' own editors expect.
+  foreach(text IN ITEMS LICENSE THIRD-PARTY-NOTICES.txt)
+    file(READ "${PROJECT_SOURCE_DIR}/${text}" content)
+    string(REPLACE "\n" "\r\n" content "${content}")
+    cmake_path(REPLACE_EXTENSION text LAST_ONLY .txt OUTPUT_VARIABLE windows_name)
+    file(WRITE "${PROJECT_BINARY_DIR}/${windows_name}" "${content}")
+    install(FILES "${PROJECT_BINARY_DIR}/${windows_name}" DESTINATION .)
+  endforeach()
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME "Quenlarch-${PROJECT_VERSION}-win32")
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
@@ -20,5 +29,6 @@ else()
   configure_file(app/res/README-linux.txt "${PROJECT_BINARY_DIR}/README.txt" @ONLY
                  NEWLINE_STYLE UNIX)
   install(FILES "${PROJECT_BINARY_DIR}/README.txt" DESTINATION .)
+  install(FILES LICENSE THIRD-PARTY-NOTICES.txt DESTINATION .)
 endif()
 include(CPack)

@@ -6,8 +6,9 @@ Usage: tools/make-icon.py [folder]   (default: app/res)
 Writes <folder>/Quenlarch.png at 256 px, and <folder>/icons/NxN.png at each smaller size.
 Shapes are signed distance fields, so every edge is anti-aliased without supersampling. From
 32 px up, the sizes come from ImageMagick's Lanczos filter, which weights colours by their
-alpha. Below that a scaled picture blurs, so 16, 22 and 24 px are drawn on their own pixel grid:
-every edge but the tile's corners falls between two pixels, and 16 px lists three rows, not four.
+alpha. Below that a scaled picture blurs, so 16, 22, 24 and 32 px are drawn on their own pixel
+grid: every edge but the tile's corners falls between two pixels, and 16 px lists three rows, not
+four.
 """
 import math
 import pathlib
@@ -17,7 +18,7 @@ import sys
 import zlib
 
 SIZE = 256
-SCALED_SIZES = (32, 48, 64, 128)
+SCALED_SIZES = (48, 64, 128)
 
 
 def rounded_rect(x, y, left, top, right, bottom, radius):
@@ -78,18 +79,20 @@ def pixel(x, y):
     return px
 
 
-# The small sizes, in pixel edges: the tile (left, top, right, bottom, corner radius), the left
-# edges of the 2 px bullets and of the bars, and each 2 px row's top edge and bar's right edge.
-# The rows keep the big picture's rhythm: the first stands out, the last is the shortest.
+# The small sizes, in pixel edges: the tile (left, top, right, bottom, corner radius), the
+# rows' height (the bullets are as wide), the left edges of the bullets and of the bars, and each
+# row's top edge and bar's right edge. The rows keep the big picture's rhythm: the first stands
+# out, the last is the shortest.
 SMALL = {
-    16: ((1, 1, 15, 15, 3), 3, 6, [(4, 13), (7, 11), (10, 12)]),
-    22: ((1, 1, 21, 21, 4), 4, 7, [(4, 16), (8, 14), (12, 18), (16, 12)]),
-    24: ((1, 1, 23, 23, 5), 5, 8, [(5, 17), (9, 15), (13, 19), (17, 14)]),
+    16: ((1, 1, 15, 15, 3), 2, 3, 6, [(4, 13), (7, 11), (10, 12)]),
+    22: ((1, 1, 21, 21, 4), 2, 4, 7, [(4, 16), (8, 14), (12, 18), (16, 12)]),
+    24: ((1, 1, 23, 23, 5), 2, 5, 8, [(5, 17), (9, 15), (13, 19), (17, 14)]),
+    32: ((1, 1, 31, 31, 6), 3, 6, 11, [(7, 23), (12, 21), (17, 25), (22, 18)]),
 }
 
 
 def small_pixel(x, y, layout):
-    (left, top, right, bottom, radius), bullet, bar, rows = layout
+    (left, top, right, bottom, radius), height, bullet, bar, rows = layout
     # A one-pixel shadow under the tile, then the tile with a darker outline that keeps it apart
     # from a light panel.
     px = over((0.0, 0.0, 0.0, 0.0), (0.0, 0.0, 0.0),
@@ -99,8 +102,8 @@ def small_pixel(x, y, layout):
     px = over(px, (0.05, 0.2, 0.42), 0.6 * coverage(edge) * coverage(-edge - 1))
     for index, (row_top, bar_right) in enumerate(rows):
         colour = AMBER if index == 0 else WHITE
-        for shape_left, shape_right in ((bullet, bullet + 2), (bar, bar_right)):
-            shape = rounded_rect(x, y, shape_left, row_top, shape_right, row_top + 2, 0)
+        for shape_left, shape_right in ((bullet, bullet + height), (bar, bar_right)):
+            shape = rounded_rect(x, y, shape_left, row_top, shape_right, row_top + height, 0)
             px = over(px, colour, coverage(shape))
     return px
 

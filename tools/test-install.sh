@@ -5,7 +5,7 @@
 # centres; quenlarch-names answers from ~/.local/bin; the program that the desktop entry starts,
 # headless, reads the file it is given and writes its list beside itself, and so does xdg-open
 # without a desktop environment once the folder is moved where its path needs no quoting;
-# --remove takes all of it away again. Run as root, all of it runs as the unprivileged user
+# --remove, run from another copy, takes all of it away again. Run as root, all of it runs as the unprivileged user
 # nobody. Nothing that it started outlives it: it checks that before it passes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -62,6 +62,10 @@ iconv -f UTF-8 -t UTF-8 "$work/README.txt" >/dev/null || fail "the readme is not
 ! grep -q $'\r' "$work/README.txt" || fail "the readme has CR LF line ends"
 head -n 1 "$work/README.txt" | grep -qx 'Quenlarch [0-9][0-9.]*' ||
   fail "the readme starts: $(head -n 1 "$work/README.txt")"
+# The licence and the notices of what the programs hold of others travel with them.
+for text in LICENSE THIRD-PARTY-NOTICES.txt; do
+  tar -xzOf "${archives[0]}" "Quenlarch/$text" | cmp - "$text" || fail "the archive's $text differs"
+done
 
 home="$work/home of a user" # a blank, which the desktop entry must quote
 mkdir -p "$home" "$work/runtime"
@@ -95,7 +99,14 @@ entry="$home/.local/share/applications/quenlarch.desktop"
 desktop-file-validate "$entry" || fail "the desktop entry is not valid"
 mime_type=application/x-quenlarch-ogf
 metainfo="$home/.local/share/metainfo/org.quenlarch.Quenlarch.metainfo.xml"
-appstreamcli validate --no-net "$metainfo" || fail "the description for software centres is not valid"
+# With no address in it, the network has nothing to check; --no-net keeps a machine without one
+# from waiting.
+appstreamcli validate --explain --no-net "$metainfo" ||
+  fail "the description for software centres is not valid"
+version=$(sed -n 's/^project(Quenlarch VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+grep -qE "<release version=\"$version\" date=\"[0-9]{4}-[0-9]{2}-[0-9]{2}\"/>" "$metainfo" ||
+  fail "the description names no release $version with its date"
+grep -qF '<project_license>MIT</project_license>' "$metainfo" || fail "the description names no licence"
 grep -qF "<launchable type=\"desktop-id\">${entry##*/}</launchable>" "$metainfo" ||
   fail "the description names another desktop entry than ${entry##*/}"
 grep -qF "<mediatype>$mime_type</mediatype>" "$metainfo" || fail "the description omits $mime_type"
@@ -144,7 +155,12 @@ completed=$(user_shell env HOME="$work/home" bash -c 'source /usr/share/bash-com
   "$function" quenlarch-names --r quenlarch-names
   printf "%s\n" "${COMPREPLY[@]}"') || fail "bash could not complete quenlarch-names"
 [ "$completed" = --recursive ] || fail "bash completes quenlarch-names --r to: $completed"
-step "man and bash know quenlarch-names"
+completed=$(user_shell fish -c 'complete -C "quenlarch-names --recu"' | cut -f1) ||
+  fail "fish could not complete quenlarch-names"
+[ "$completed" = --recursive ] || fail "fish completes quenlarch-names --recu to: $completed"
+user_shell man quenlarch-names 2>/dev/null | grep -q 'Licence: *MIT' ||
+  fail "the manual page does not name the licence"
+step "man, bash and fish know quenlarch-names"
 
 # expect_list PID: the program that PID started writes model.ogf's names beside itself.
 expect_list() {
@@ -209,8 +225,13 @@ sleep 1 # what a command would have written by now
 step "one program got both files, showed a box and kept the list"
 end_sessions || fail "the program of two files still runs after it was ended: $(left_running)"
 
-user "$folder/add-to-menu.sh" --remove >/dev/null
-for file in "$entry" "$home/.local/bin/quenlarch-names"; do
+# Another copy of the folder takes away what the moved one put in the menu.
+mkdir "$work/copy"
+[ "$(id -u)" != 0 ] || chown 65534:65534 "$work/copy"
+user tar -xzf "$work/quenlarch.tar.gz" -C "$work/copy"
+user "$work/copy/Quenlarch/add-to-menu.sh" --remove >/dev/null
+for file in "$entry" "$home/.local/bin/quenlarch-names" \
+  "$home/.config/fish/completions/quenlarch-names.fish"; do
   if [ -e "$file" ] || [ -L "$file" ]; then fail "--remove left $file"; fi
 done
 left=$(find "$home/.local/share/"{icons,mime/packages,metainfo} -type f)

@@ -55,8 +55,9 @@ set_dpi 96
 rm -f "$build"/Quenlarch-*-win32.zip
 (cd "$build" && cpack -G ZIP >/dev/null)
 zips=("$build"/Quenlarch-*-win32.zip)
-# One folder named as the zip, with the two programs and a README.txt of CR LF lines in UTF-8
-# with a byte-order mark, which Notepad needs to tell it from the system's code page.
+# One folder named as the zip, with the two programs, a README.txt of CR LF lines in UTF-8
+# with a byte-order mark, which Notepad needs to tell it from the system's code page, and the
+# licence and the notices of what the programs hold of others, in CR LF lines too.
 python3 - "${zips[0]}" <<'PY' || exit 1
 import pathlib, re, sys, zipfile
 
@@ -64,12 +65,18 @@ archive = zipfile.ZipFile(sys.argv[1])
 folder = pathlib.Path(sys.argv[1]).stem + "/"
 names = archive.namelist()
 files = sorted(name[len(folder):] for name in names if not name.endswith("/"))
-expected = ["Quenlarch.exe", "README.txt", "quenlarch-names.exe"]
+expected = ["LICENSE.txt", "Quenlarch.exe", "README.txt", "THIRD-PARTY-NOTICES.txt",
+            "quenlarch-names.exe"]
 if any(not name.startswith(folder) for name in names) or files != expected:
     sys.exit(f"{sys.argv[1]} holds {names}, not {expected} in {folder}")
 readme = archive.read(folder + "README.txt")
 if (not readme.startswith(b"\xef\xbb\xbf") or not readme.endswith(b"\r\n")
         or re.search(rb"(?<!\r)\n", readme) or b"quenlarch-names" not in readme):
     sys.exit(f"{folder}README.txt is not the usage notes in CR LF lines with a byte-order mark")
+for name, words in (("LICENSE.txt", [b"MIT License", b"The Quenlarch authors"]),
+                    ("THIRD-PARTY-NOTICES.txt", [b"mingw-w64", b"GCC RUNTIME LIBRARY EXCEPTION"])):
+    text = archive.read(folder + name)
+    if re.search(rb"(?<!\r)\n", text) or any(word not in text for word in words):
+        sys.exit(f"{folder}{name} is not the text it should be, in CR LF lines")
 PY
 echo "Package: ${zips[0]}"

@@ -1,16 +1,16 @@
 #!/bin/sh
 # Adds the Quenlarch in this folder to your desktop menu, with its icon at every size, the file
 # type of *.ogf that it opens and its description for software centres, and quenlarch-names to
-# ~/.local/bin, with its manual page and bash completion.
+# ~/.local/bin, with its manual page and its bash and fish completions.
 # Quenlarch is portable: it stays in this folder and writes its list, Quenlarch.txt, here.
-# Run this again after moving the folder. With --remove, takes all of it away again.
+# Run this again after moving the folder. With --remove, takes all of it away again, whichever
+# copy of the folder put it there.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd -P)
 data=${XDG_DATA_HOME:-$HOME/.local/share}
 entry=$data/applications/quenlarch.desktop
 bin=$HOME/.local/bin
-link=$bin/quenlarch-names
 
 # The icons, the file type and the description, as this folder ships them under share/: the
 # icon's sizes are the names of its folders there (16x16, ...).
@@ -19,22 +19,33 @@ for folder in "$here"/share/icons/hicolor/*x*; do icon_sizes="$icon_sizes ${fold
 mime_package=quenlarch-ogf.xml
 metainfo=org.quenlarch.Quenlarch.metainfo.xml
 
-# quenlarch-names' manual page and bash completion, linked where the user's own man (beside
-# ~/.local/bin) and bash (bash-completion's folder for the user) look for them.
-manual=share/man/man1/quenlarch-names.1
-manual_link=$HOME/.local/share/man/man1/quenlarch-names.1
-completion=share/bash-completion/completions/quenlarch-names
-completion_link=${BASH_COMPLETION_USER_DIR:-$data/bash-completion}/completions/quenlarch-names
-link_docs() {
-  mkdir -p "$(dirname "$manual_link")" "$(dirname "$completion_link")"
-  ln -sfn "$here/$manual" "$manual_link"
-  ln -sfn "$here/$completion" "$completion_link"
+# quenlarch-names and what goes with it, each linked where the user's own shell finds it: the
+# program in ~/.local/bin, its manual page beside it for man, and its completions in
+# bash-completion's folder for the user and in fish's. zsh has no such folder; its completion
+# is turned on by hand. Each line: the link, then what it points to in this folder.
+links="$bin/quenlarch-names quenlarch-names
+$HOME/.local/share/man/man1/quenlarch-names.1 share/man/man1/quenlarch-names.1
+${BASH_COMPLETION_USER_DIR:-$data/bash-completion}/completions/quenlarch-names share/bash-completion/completions/quenlarch-names
+${XDG_CONFIG_HOME:-$HOME/.config}/fish/completions/quenlarch-names.fish share/fish/vendor_completions.d/quenlarch-names.fish"
+
+# each_link COMMAND: runs COMMAND LINK TARGET for each of them; a link's path may hold blanks.
+each_link() {
+  printf '%s\n' "$links" | while IFS= read -r line; do "$1" "${line% *}" "${line##* }"; done
 }
-unlink_docs() {
-  if [ "$(readlink "$manual_link" 2>/dev/null)" = "$here/$manual" ]; then rm -f "$manual_link"; fi
-  if [ "$(readlink "$completion_link" 2>/dev/null)" = "$here/$completion" ]; then
-    rm -f "$completion_link"
-  fi
+make_link() {
+  mkdir -p "$(dirname "$1")"
+  ln -sfn "$here/$2" "$1"
+}
+# Only a link that a copy of this folder made goes, wherever that copy is: a symbolic link to the
+# same file in a folder that holds add-to-menu.sh, or in one that is gone.
+remove_link() {
+  [ -L "$1" ] || return 0
+  target=$(readlink "$1")
+  case $target in
+  /*/"$2") folder=${target%/"$2"} ;;
+  *) return 0 ;;
+  esac
+  if [ -f "$folder/add-to-menu.sh" ] || [ ! -e "$folder" ]; then rm -f "$1"; fi
 }
 
 refresh_menu() {
@@ -64,8 +75,7 @@ install_icons_and_type() {
 if [ "${1:-}" = --remove ]; then
   rm -f "$entry"
   remove_icons_and_type
-  if [ "$(readlink "$link" 2>/dev/null)" = "$here/quenlarch-names" ]; then rm -f "$link"; fi
-  unlink_docs
+  each_link remove_link
   refresh_menu
   printf 'Quenlarch is no longer in the menu. This folder stays: %s\n' "$here"
   exit 0
@@ -92,7 +102,7 @@ case $here in
 *) program=$here/Quenlarch ;;
 esac
 
-mkdir -p "$data/applications" "$bin"
+mkdir -p "$data/applications"
 # The entry shipped beside the program, pointed at it; what follows its name (%F) stays.
 while IFS= read -r line; do
   case $line in
@@ -102,8 +112,7 @@ while IFS= read -r line; do
 done <"$here/quenlarch.desktop" >"$entry.new"
 mv -f "$entry.new" "$entry"
 install_icons_and_type
-ln -sfn "$here/quenlarch-names" "$link"
-link_docs
+each_link make_link
 refresh_menu
 
 printf 'Quenlarch is in the menu; it writes its list to %s\n' "$here/Quenlarch.txt"

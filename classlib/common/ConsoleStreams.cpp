@@ -31,9 +31,9 @@ void BufferedOutputStream::Check(int error) const {
 }
 
 int RunConsoleProgram(std::span<const CommandLineArgument> arguments, TOutputStream& out,
-                      TOutputStream& err) {
+                      TOutputStream& err, const StandardStreamKinds& kinds) {
   try {
-    return ConsoleProgramEntry(arguments, out, err);
+    return ConsoleProgramEntry(arguments, out, err, kinds);
   } catch (const EOutputClosed&) {
     return kOutputClosedStatus;
   }

@@ -33,4 +33,4 @@ class BufferedOutputStream : public TOutputStream {
 
 // Runs ConsoleProgramEntry; a closed output ends it quietly with kOutputClosedStatus.
 int RunConsoleProgram(std::span<const CommandLineArgument> arguments, TOutputStream& out,
-                      TOutputStream& err);
+                      TOutputStream& err, const StandardStreamKinds& kinds);

@@ -38,5 +38,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments.push_back({argv[i], argv[i]});
   DescriptorStream out(STDOUT_FILENO, true, closed);
   DescriptorStream err(STDERR_FILENO, false, closed);
-  return RunConsoleProgram(arguments, out, err);
+  // A closed input is no empty file to read: it was never given.
+  const StandardStreamKinds kinds{!closed[STDIN_FILENO] && ::isatty(STDIN_FILENO) == 0,
+                                  !closed[STDOUT_FILENO] && ::isatty(STDOUT_FILENO) != 0};
+  return RunConsoleProgram(arguments, out, err, kinds);
 }

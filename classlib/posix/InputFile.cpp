@@ -19,9 +19,7 @@ class PathAt {
   explicit PathAt(const std::filesystem::path& path) : name_(path.native()) {
     if (name_.size() < PATH_MAX) return;
     name_ = path.filename().native();
-    std::filesystem::path walked;
     for (const std::filesystem::path& part : path.parent_path()) {
-      walked /= part;
       const int at = folder_.Valid() ? folder_.Get() : AT_FDCWD;
       FileDescriptor next(::openat(at, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
       if (!next.Valid()) throw EFOpenError(path, SysErrorMessage(errno));

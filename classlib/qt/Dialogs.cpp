@@ -1,6 +1,7 @@
 #include "classlib/Dialogs.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -11,6 +12,14 @@
 #include "classlib/qt/QtText.h"
 
 namespace {
+
+// What the box's text gives when selected and copied: the text as it was, without the joiners
+// that steer its wrapping.
+void CopyWithoutJoiners(QClipboard::Mode mode) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const QString copied = clipboard->text(mode);
+  if (copied.contains(kWordJoiner)) clipboard->setText(QString(copied).remove(kWordJoiner), mode);
+}
 
 // Modal boxes belong to the active window, or to the main form while it shows; after the main
 // form was closed, a box stands on its own.
@@ -65,8 +74,9 @@ void ShowSystemMessageBox(const TMessageBox& message) {
                  message.Text.data());
     return;
   }
-  QMessageBox box(QMessageBox::Critical, ToQString(message.Caption), ToQString(message.Text),
-                  QMessageBox::Ok, DialogParent());
+  QMessageBox box(QMessageBox::Critical, ToQString(message.Caption),
+                  WithPathStartsJoined(ToQString(message.Text)), QMessageBox::Ok, DialogParent());
   box.setTextFormat(Qt::PlainText);
+  QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, &box, CopyWithoutJoiners);
   box.exec();
 }

@@ -24,3 +24,9 @@ inline QString FromPath(const std::filesystem::path& path) {
 inline std::filesystem::path ToPath(const QString& path) {
   return QFile::encodeName(path).toStdString();
 }
+
+// Qt's wrapping may break a line after any "/", which leaves the "/" that starts a path alone at
+// the end of a line. A word joiner, which shows as nothing, holds each separator that follows no
+// folder name to what comes after it, so that a path breaks only after a folder's name.
+inline constexpr QChar kWordJoiner{0x2060};
+QString WithPathStartsJoined(const QString& text);

@@ -122,7 +122,8 @@ std::string TButton::Hint() const {
 void TButton::SetHint(std::string_view hint) {
   const QString text = ToQString(hint);
   // A tooltip that looks like markup would be shown as such; a path may look like it.
-  impl_->button->setToolTip(text.isEmpty() ? QString() : Qt::convertFromPlainText(text));
+  impl_->button->setToolTip(text.isEmpty() ? QString()
+                                           : Qt::convertFromPlainText(WithPathStartsJoined(text)));
   impl_->button->setAccessibleDescription(text);
 }
 

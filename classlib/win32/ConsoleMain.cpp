@@ -60,5 +60,10 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) arguments.push_back({Narrow(argv[i]), argv[i]});
   const std::unique_ptr<TOutputStream> out = StandardStream(STD_OUTPUT_HANDLE, true);
   const std::unique_ptr<TOutputStream> err = StandardStream(STD_ERROR_HANDLE, false);
-  return RunConsoleProgram(arguments, *out, *err);
+  // A program started without standard input has no handle there: nothing to read.
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  const bool inputGiven = input != nullptr && input != INVALID_HANDLE_VALUE;
+  const StandardStreamKinds kinds{inputGiven && !IsConsole(input),
+                                  IsConsole(::GetStdHandle(STD_OUTPUT_HANDLE))};
+  return RunConsoleProgram(arguments, *out, *err, kinds);
 }

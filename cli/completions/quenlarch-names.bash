@@ -8,7 +8,8 @@ _quenlarch_names() {
   done
   if [ $options_ended = no ] && [[ $current == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '-0 --null -r --recursive -c --count
-      -l --files-with-names -L --files-without-names -h --help -V --version' -- "$current")
+      -l --files-with-names -L --files-without-names -H --with-filename --no-filename
+      --line-buffered -h --help -V --version' -- "$current")
     return
   fi
   # Folders to walk or to go into, and the files that the walk would take.

@@ -7,6 +7,9 @@ complete -c quenlarch-names -s r -l recursive -d 'Walk folders, or the current f
 complete -c quenlarch-names -n $no_choice_yet -s c -l count -d "Print each file's number of names"
 complete -c quenlarch-names -n $no_choice_yet -s l -l files-with-names -d 'Print only the paths of files with names'
 complete -c quenlarch-names -n $no_choice_yet -s L -l files-without-names -d 'Print only the paths of files without names'
+complete -c quenlarch-names -s H -l with-filename -d 'Print the path before each name or count'
+complete -c quenlarch-names -l no-filename -d 'Never print the path before a name or count'
+complete -c quenlarch-names -l line-buffered -d 'Write out each file once it is read'
 complete -c quenlarch-names -s h -l help -d 'Show the help and exit'
 complete -c quenlarch-names -s V -l version -d 'Show the version and exit'
 

@@ -50,11 +50,12 @@ std::vector<CommandLineArgument> Arguments(const std::vector<std::string>& texts
   return arguments;
 }
 
-Outcome RunNames(const std::vector<std::string>& texts) {
+// Standard input a terminal, unless the test says otherwise: nothing is read from it here.
+Outcome RunNames(const std::vector<std::string>& texts, const StandardStreamKinds& kinds = {}) {
   Outcome run{};
   ScreenStream out(run.screen);
   ScreenStream err(run.screen);
-  run.status = ConsoleProgramEntry(Arguments(texts), out, err);
+  run.status = ConsoleProgramEntry(Arguments(texts), out, err, kinds);
   run.out = out.Written();
   run.err = err.Written();
   return run;
@@ -115,6 +116,18 @@ TEST_F(NamesCommandTest, PrintsEachFilesNamesInTheAskedForForm) {
       {{"-L", "a.ogf", "none.bin"}, "none.bin\n"},
       {{"--files-without-names", "-0", "none.bin", "a.ogf"}, "none.bin\0"s},
       {{"-l", "--files-with-names", "none.bin", "a.ogf"}, "a.ogf\n"},
+      // The path column on demand, the last of -H and --no-filename winning.
+      {{"-H", "a.ogf"}, "a.ogf\tdef\na.ogf\tabc\n"},
+      {{"--with-filename", "-c0", "a.ogf"}, "a.ogf\0002\0"s},
+      {{"--no-filename", "a.ogf", "raw.bin"}, "def\nabc\n" + kRawName + "\n"},
+      {{"-r", "--no-filename", "-c", "a.ogf"}, "2\n"},
+      {{"--no-filename", "-H", "a.ogf"}, "a.ogf\tdef\na.ogf\tabc\n"},
+      {{"-H", "--no-filename", "a.ogf", "none.bin"}, "def\nabc\n"},
+      {{"-lH", "--no-filename", "a.ogf"}, "a.ogf\n"},  // a path alone is printed as ever
+      // Long options shortened to a prefix that names one of them.
+      {{"--nu", "--rec", "--co", "a.ogf"}, "a.ogf\0002\0"s},
+      {{"--files-with-", "--no", "a.ogf", "none.bin"}, "a.ogf\n"},
+      {{"--with", "--line", "a.ogf"}, "a.ogf\tdef\na.ogf\tabc\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -184,10 +197,11 @@ TEST_F(NamesCommandTest, ReportsEachUnreadableFileAndGoesOn) {
   EXPECT_EQ(run.screen, "a.ogf\tdef\na.ogf\tabc\n" + run.err + "raw.bin\t" + kRawName + "\n");
 }
 
+// Standard input stands in for a missing FILE only without -r.
 TEST_F(NamesCommandTest, WithNoFileRecursiveWalksTheCurrentFolderShowingRelativePaths) {
   fs::create_directories("models/sub");
   WriteNamed("models/sub/z.Ogf", 'z');
-  const Outcome run = RunNames({"-r"});
+  const Outcome run = RunNames({"-r"}, {.inputToRead = true});
   EXPECT_EQ(run.out,
             "a.ogf\tdef\na.ogf\tabc\n" + Shown(fs::path("models") / "sub" / "z.Ogf") + "\tz\n");
   EXPECT_EQ(run.err, "");
@@ -201,11 +215,17 @@ TEST_F(NamesCommandTest, AWrongCommandLineGetsAOneLineHint) {
   } cases[] = {
       {{"-x", "a.ogf"}, "unknown option -x"},
       {{"-rx"}, "unknown option -x"},  // the letter, not the group
-      {{"-0xr", "a.ogf", "--nul"}, "unknown option -x"},
-      {{"--nul", "a.ogf"}, "unknown option --nul"},
+      {{"-0xr", "a.ogf", "--nosuch"}, "unknown option -x"},
+      {{"--nosuch", "a.ogf"}, "unknown option --nosuch"},
+      {{"--nulls", "a.ogf"}, "unknown option --nulls"},
+      {{"--files", "a.ogf"},
+       "ambiguous option --files (--files-with-names, --files-without-names)"},
+      {{"--n", "a.ogf"}, "ambiguous option --n (--null, --no-filename)"},
+      {{"--count=2", "a.ogf"}, "--count takes no value"},
+      {{"--cou=", "a.ogf"}, "--count takes no value"},
       {{"-c", "a.ogf", "-L"}, "-c, -l and -L exclude each other"},
-      {{"-0"}, "no FILE given, and no -r to walk the current folder"},
-      {{}, "no FILE given, and no -r to walk the current folder"},
+      {{"-0"}, "no FILE given, no -r to walk the current folder, and standard input is a terminal"},
+      {{}, "no FILE given, no -r to walk the current folder, and standard input is a terminal"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -226,19 +246,38 @@ TEST_F(NamesCommandTest, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
   }
-  const std::vector<std::string> versions[] = {{"--version", "a.ogf"}, {"-V"}};
+  const std::vector<std::string> versions[] = {{"--version", "a.ogf"}, {"-V"}, {"--vers"}};
   for (const auto& arguments : versions) {
     SCOPED_TRACE(testing::PrintToString(arguments));
     const Outcome run = RunNames(arguments);
-    EXPECT_EQ(run.out, "quenlarch-names " QUENLARCH_VERSION_TEXT "\n");
+    EXPECT_TRUE(run.out.starts_with("quenlarch-names " QUENLARCH_VERSION_TEXT "\n")) << run.out;
+    EXPECT_NE(run.out.find("\nCopyright (c) 2026 The Quenlarch authors\n\nLicence: MIT"),
+              std::string::npos)
+        << run.out;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
   }
 }
 
-// "/?" asks for the help where no file can have that name.
+// A file is read through the path that the system gave, which its text may not hold whole (a
+// lone surrogate on Windows), whatever options stand around it.
+TEST_F(NamesCommandTest, FilesKeepTheirOwnPathsAndOrderAmongOptions) {
+  const std::vector<CommandLineArgument> arguments = {
+      {"-c", "-c"},           {"first", "a.ogf"}, {"-H", "-H"},
+      {"second", "none.bin"}, {"--", "--"},       {"-r", "raw.bin"},
+  };
+  std::string screen;
+  ScreenStream out(screen);
+  ScreenStream err(screen);
+  EXPECT_EQ(ConsoleProgramEntry(arguments, out, err), 0);
+  EXPECT_EQ(out.Written(), "first\t2\nsecond\t0\n-r\t1\n");
+  EXPECT_EQ(err.Written(), "");
+}
+
+// "/?" asks for the help where no file can have that name, until "--".
 TEST_F(NamesCommandTest, SlashQuestionMarkIsHelpOnWindowsOnly) {
-  const Outcome run = RunNames({"/?"});
+  const Outcome run = RunNames({"-c", "/?"});
+  const Outcome file = RunNames({"--", "/?"});
 #ifdef _WIN32
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.out.starts_with("Usage: ")) << run.out;
@@ -246,6 +285,8 @@ TEST_F(NamesCommandTest, SlashQuestionMarkIsHelpOnWindowsOnly) {
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.err.starts_with("quenlarch-names: /?: ")) << run.err;
 #endif
+  EXPECT_EQ(file.status, 1);
+  EXPECT_TRUE(file.err.starts_with("quenlarch-names: /?: ")) << file.err;
 }
 
 // Standard output that fails as a full disk does, or whose reader went away.

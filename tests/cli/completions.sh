@@ -8,8 +8,9 @@ completions=$(cd "$2" && pwd)
 # shellcheck source=SCRIPTDIR/common.sh
 source "$(dirname "$0")/common.sh"
 
-# Every option of the help's list, one a line: "-0 --null" and so on.
-"$program" --help | sed -n 's/^  \(-[^ ,]\), \(--[a-z-]*\) .*/\1 \2/p' >help-pairs
+# Every option of the help's list, one a line: "-0 --null" and so on, or a long one alone.
+"$program" --help | sed -n -e 's/^  \(-[^ ,]\), \(--[a-z-]*\) .*/\1 \2/p' \
+  -e 's/^      \(--[a-z-]*\) .*/\1/p' >help-pairs
 [ "$(wc -l <help-pairs)" -ge 5 ] || fail "the help lists no options: $(cat help-pairs)"
 tr ' ' '\n' <help-pairs | sort >help-options
 
@@ -59,7 +60,8 @@ echo "fish: passed"
 # zsh completes only inside its line editor, so its file is read: its option pairs, and the
 # pattern of the files that it offers beside folders.
 zsh -n "$completions/_quenlarch-names" || fail "zsh cannot read its completion"
-grep -o '{-.,--[a-z-]*}' "$completions/_quenlarch-names" | tr -d '{}' | tr , ' ' | sort >zsh-pairs
+grep -o -e '{-.,--[a-z-]*}' -e "[*']--[a-z-]*\[" "$completions/_quenlarch-names" |
+  tr -d "{}*'[" | tr , ' ' | sort >zsh-pairs
 sort help-pairs | diff -u - zsh-pairs || fail "zsh offers other options than --help"
 grep -q '_files -g "\*\.(#i)ogf(-\.)"' "$completions/_quenlarch-names" ||
   fail "zsh offers other files than folders and *.ogf"

@@ -47,6 +47,23 @@ fi
 run 0 -c other.ogf - <"dé.ogf"
 printf 'other.ogf\t1\n(standard input)\t1\n' >expected
 cmp out expected || fail "standard input: $(od -An -c out)"
+# No FILE: standard input that is not a terminal is read, named as "-" is; -r walks the folder.
+printf 'dé.ogf\t1\nother.ogf\t1\n' >expected-walk
+for case in "names:" "names-H:-H" "paths:-l" "walk:-rc"; do
+  run 0 ${case#*:} <"dé.ogf"
+  case ${case%%:*} in
+  names) printf 'a\nb\r\377\n' >expected ;;
+  names-H) printf '(standard input)\ta\nb\r\377\n' >expected ;;
+  paths) printf '(standard input)\n' >expected ;;
+  walk) mv expected-walk expected ;;
+  esac
+  cmp out expected || fail "no FILE, ${case#*:}: $(od -An -c out)"
+done
+# A pipe too, and an empty one is a file with no names.
+printf '\0p\0' | run 0 -c
+[ "$(cat out)" = 1 ] || fail "no FILE from a pipe: $(od -An -c out)"
+run 0 -c </dev/null
+[ "$(cat out)" = 0 ] || fail "no FILE from /dev/null: $(od -An -c out)"
 echo "standard input: passed"
 
 # An output that cannot be written: one message and status 1, for the help and the version too,

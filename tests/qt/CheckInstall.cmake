@@ -1,5 +1,6 @@
 # Installs the build into PREFIX, adds it to the menu of a home folder of its own, and checks
-# that the desktop entry finds the installed program and its icon.
+# that the desktop entry finds the installed program and its icon, and that the licence and the
+# notices of others' work came along.
 set(home "${PREFIX}-home")
 file(REMOVE_RECURSE "${PREFIX}" "${home}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -30,7 +31,8 @@ file(REAL_PATH "${PREFIX}/Quenlarch" installed)
 if(NOT program STREQUAL installed)
   message(FATAL_ERROR "the desktop entry runs ${exec}, not the installed program")
 endif()
-foreach(file IN ITEMS "${program}" "${picture}" "${home}/.local/bin/quenlarch-names")
+foreach(file IN ITEMS "${program}" "${picture}" "${home}/.local/bin/quenlarch-names"
+                     "${PREFIX}/LICENSE" "${PREFIX}/THIRD-PARTY-NOTICES.txt")
   if(NOT EXISTS "${file}")
     message(FATAL_ERROR "the install gave no ${file}")
   endif()

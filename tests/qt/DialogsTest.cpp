@@ -1,9 +1,11 @@
 // The real open dialog and error box, and the entry function running the real message loop.
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -162,6 +164,31 @@ class DialogsTest : public QObject {
     QCOMPARE(text, QString("Cannot open file \"x.ogf\". Input/output error."));
     QVERIFY(!mainForm->Visible());
     QCOMPARE(Application->ExitCode(), 1);
+  }
+
+  // A path in the box breaks after a folder's name, never right after the "/" that starts it;
+  // the text, selected and copied, is as it was given.
+  void aPathInTheErrorBoxBreaksOnlyAfterAFolderName() {
+    const QString expected = "Cannot open file \"/home/someone/models/a.ogf\". Permission denied.";
+    QString text;
+    QStringList ends;
+    QString copied;
+    WhenModalOpens<QMessageBox>([&](QMessageBox* box) {
+      text = box->text();
+      auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+      ends = WrappedLineEnds(text, label->font());
+      label->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+      label->setSelection(0, static_cast<int>(text.size()));
+      QTest::keySequence(label, QKeySequence::Copy);
+      QCoreApplication::processEvents();
+      copied = QGuiApplication::clipboard()->text();
+      box->button(QMessageBox::Ok)->click();
+    });
+    Application->ShowException(EFOpenError("/home/someone/models/a.ogf", "Permission denied"));
+    QCOMPARE(QString(text).remove(kWordJoiner), expected);
+    for (const QString& end : ends) QVERIFY2(!end.trimmed().endsWith("\"/"), qPrintable(end));
+    QVERIFY2(ends.contains("someone/"), qPrintable(ends.join('|')));
+    QCOMPARE(copied, expected);
   }
 
   // Last: the window it creates stays the main form.

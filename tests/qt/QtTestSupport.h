@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 #include <functional>
 
@@ -21,6 +23,25 @@ int RunQtTest(int argc, char** argv) {
   }
   ShutDownApplication();
   return result;
+}
+
+// Where Qt's wrapping ends a line of the text at each width from a few letters to a long line,
+// as a label or a tooltip wraps it: the text of every line but the last.
+inline QStringList WrappedLineEnds(const QString& text, const QFont& font) {
+  QStringList ends;
+  const qreal letter = QFontMetricsF(font).averageCharWidth();
+  for (int letters = 3; letters <= 80; ++letters) {
+    QTextLayout layout(text, font);
+    layout.setTextOption(QTextOption(Qt::AlignLeft));
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(letter * letters);
+      if (line.textStart() + line.textLength() < text.size())
+        ends << text.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+  }
+  return ends;
 }
 
 // Acts on the next modal window of type W once it is open. Gives up after a while, so that a

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QMimeData>
 #include <QTextDocumentFragment>
+#include <QToolTip>
 #include <filesystem>
 #include <fstream>
 
@@ -51,6 +52,11 @@ Accessible AccessibleOf(QWidget* widget) {
 }  // namespace
 
 class WindowBehaviourTest : public WindowFixture {
+  // The tooltip's text as it reads, less the joiners that only steer its wrapping.
+  QString ShownToolTip() const {
+    return QTextDocumentFragment::fromHtml(button->toolTip()).toPlainText().remove(kWordJoiner);
+  }
+
   Q_OBJECT
 
  private slots:
@@ -164,7 +170,7 @@ class WindowBehaviourTest : public WindowFixture {
     QCOMPARE(ok.name, QString("OK"));
     const QString listFile = ToQString(PathText(ListFilePath(ExeName())));
     QVERIFY2(ok.description.endsWith(" " + listFile), qPrintable(ok.description));
-    QCOMPARE(QTextDocumentFragment::fromHtml(button->toolTip()).toPlainText(), ok.description);
+    QCOMPARE(ShownToolTip(), ok.description);
   }
 
   // A screen reader hears each new caption as the window's status; Qt tells it of the change
@@ -178,12 +184,27 @@ class WindowBehaviourTest : public WindowFixture {
     }
   }
 
+  // A path breaks after a folder's name, never right after the "/" that starts it.
+  void aPathInTheTooltipBreaksOnlyAfterAFolderName() {
+    const QString hint = "Choose a file: the names at its end go to /home/someone/Quenlarch.txt";
+    form->Button1->SetHint(ToUtf8(hint));
+    const QString shown = QTextDocumentFragment::fromHtml(button->toolTip()).toPlainText();
+    QCOMPARE(QString(shown).remove(kWordJoiner), hint);
+    const QStringList ends = WrappedLineEnds(shown, QToolTip::font());
+    for (const QString& end : ends) {
+      const QString line = end.trimmed();
+      QVERIFY2(!line.endsWith(" /") && !line.endsWith(kWordJoiner), qPrintable(end));
+    }
+    QVERIFY2(ends.contains("someone/"), qPrintable(ends.join('|')));
+    QCOMPARE(AccessibleOf(button).description, hint);
+  }
+
   // Whatever a path looks like, the tooltip shows it as it is.
   void hintsAreShownAsPlainText() {
     for (const char* hint :
          {"/home/<b>me</b>/a &amp; b/Quenlarch.txt", "C:\\Модели\\Quenlarch.txt"}) {
       form->Button1->SetHint(hint);
-      QCOMPARE(QTextDocumentFragment::fromHtml(button->toolTip()).toPlainText(), QString(hint));
+      QCOMPARE(ShownToolTip(), QString(hint));
       QCOMPARE(AccessibleOf(button).description, QString(hint));
       QCOMPARE(form->Button1->Hint(), std::string(hint));
     }

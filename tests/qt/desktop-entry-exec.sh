@@ -19,7 +19,7 @@ make_folder() {
   mkdir -p "$1"/share/{mime/packages,metainfo,icons/hicolor/16x16/apps}
   cp "$res/add-to-menu.sh" "$res/quenlarch.desktop" "$1/"
   cp "$res/quenlarch-ogf.xml" "$1/share/mime/packages/"
-  cp "$res/org.quenlarch.Quenlarch.metainfo.xml" "$1/share/metainfo/"
+  cp "$res/org.quenlarch.Quenlarch.metainfo.xml.in" "$1/share/metainfo/org.quenlarch.Quenlarch.metainfo.xml"
   cp "$res/icons/16x16.png" "$1/share/icons/hicolor/16x16/apps/quenlarch.png"
   printf '#!/bin/sh\nprintf "%%s\\n" "$0" "$@" >"$(dirname "$0")/started"\n' >"$1/Quenlarch"
   chmod +x "$1/Quenlarch"

@@ -139,7 +139,9 @@ TEST_F(Win32FileTest, AFileLargerThanTheAddressSpaceIsAnOpenErrorForLackOfMemory
 // reads give until the end of the file.
 TEST(Win32Read, AFileIsReadToItsEndWhateverSizeItReports) {
   const fs::path pseudo = L"Z:\\proc\\version";
-  if (!fs::exists(pseudo)) GTEST_SKIP() << "no file that reports a wrong size: not under Wine";
+  if (!fs::exists(pseudo))
+    GTEST_SKIP() << "would check that a file is read to its end whatever size it reports; "
+                    "only Wine has such a file here, its Linux pseudo-files";
   const std::string expected = ReadBytes(pseudo);
   ASSERT_FALSE(expected.empty());
   const FileContent content = ReadWholeFile(pseudo);

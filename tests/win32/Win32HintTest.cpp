@@ -92,7 +92,10 @@ TEST_F(Win32HintTest, ShowsEachHintAsItIsAndNoneWhenEmpty) {
 }
 
 TEST_F(Win32HintTest, ScreenReadersGetTheHintAsTheButtonsDescription) {
-  if (!KeepsDescriptions(Button())) GTEST_SKIP() << "this system keeps no descriptions";
+  if (!KeepsDescriptions(Button()))
+    GTEST_SKIP() << "would check that screen readers get the OK button's hint as its "
+                    "description; this system keeps no descriptions for a window (Wine's "
+                    "annotation service refuses them)";
   form->Button1->SetHint("C:\\Модели\\Quenlarch.txt");
   EXPECT_EQ(AccessibleDescription(Button()), L"C:\\Модели\\Quenlarch.txt");
 }

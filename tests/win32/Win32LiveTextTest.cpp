@@ -79,8 +79,9 @@ TEST_F(Win32LiveTextTest, EachStatusIsToldAsTheLabelsNameChange) {
 
 TEST_F(Win32LiveTextTest, TheLabelIsAPoliteLiveRegionWhereWindowsHasThem) {
   if (!LiveText(form->Peer().window.get()).IsLiveRegion())  // a probe on a window without one
-    GTEST_SKIP() << "this system keeps no live setting for a window (Wine's annotation service "
-                    "refuses it)";
+    GTEST_SKIP() << "would check that the label is a polite live region and that each status "
+                    "raises its change, as Windows 8 and later tell screen readers; this system "
+                    "keeps no live setting for a window (Wine's annotation service refuses it)";
   ExpectEachStatusRaises(EVENT_OBJECT_LIVEREGIONCHANGED);
 }
 

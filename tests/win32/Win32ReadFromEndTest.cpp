@@ -36,7 +36,9 @@ TEST_F(Win32ReadFromEndTest, AFileLargerThanTheAddressSpaceGivesItsNames) {
 // Under Wine, Z: is the Linux root, whose pseudo-files report a size of 0: they are read whole.
 TEST(Win32ReadFromEnd, AFileThatReportsNoSizeIsReadWhole) {
   const fs::path pseudo = L"Z:\\proc\\self\\environ";
-  if (!fs::exists(pseudo)) GTEST_SKIP() << "no file that reports a wrong size: not under Wine";
+  if (!fs::exists(pseudo))
+    GTEST_SKIP() << "would check that a file that reports no size is read whole; only Wine "
+                    "has such a file here, its Linux pseudo-files";
   TStringList whole;
   CollectTrailingNames(pseudo, whole);
   ASSERT_GT(whole.Count(), 0u);
