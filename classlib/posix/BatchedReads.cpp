@@ -21,6 +21,18 @@
 
 namespace {
 
+// Where a file is opened from: its name in the folder that listed it, or its path.
+struct NameAt {
+  explicit NameAt(const FileToRead& file) : name(file.path.c_str()) {
+    if (const std::optional<NameInFolder> in = NameInItsFolder(file)) {
+      folder = in->folder;
+      name = in->name;
+    }
+  }
+  int folder = AT_FDCWD;
+  const char* name;
+};
+
 // Whether the process may open one more descriptor.
 bool DescriptorFree() {
   const FileDescriptor probe(::fcntl(0, F_DUPFD_CLOEXEC, 0));
@@ -71,8 +83,9 @@ class Batch {
     }
     Step(
         [&](BatchFile& file, std::uint64_t tag) {
-          io_uring_prep_openat(Sqe(tag), AT_FDCWD, file.file.path.c_str(),
-                               O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+          const NameAt at(file.file);
+          io_uring_prep_openat(Sqe(tag), at.folder, at.name,
+                               kInputFlags | NoFollow(file.file.listedRegular), 0);
         },
         [&](BatchFile& file, int result) { TakeOpened(file, result); });
     for (BatchFile& file : files_) {
@@ -104,7 +117,8 @@ class Batch {
 
   static void TakeStatus(BatchFile& file) {
     struct stat status {};
-    if (::stat(file.file.path.c_str(), &status) != 0) {
+    const NameAt at(file.file);
+    if (::fstatat(at.folder, at.name, &status, 0) != 0) {
       if (errno == ENAMETOOLONG) return file.LeaveToPlainCalls();  // they open it folder by folder
       return file.Fail(errno);
     }

@@ -7,6 +7,7 @@
 
 #include "classlib/SysUtils.h"
 #include "classlib/common/BackwardReading.h"
+#include "classlib/posix/FolderHandle.h"
 #include "classlib/posix/InputFile.h"
 
 namespace {
@@ -15,7 +16,8 @@ class PlainInput : public OpenedInput {
  public:
   explicit PlainInput(const FileToRead& file)
       : path_(file.path),
-        file_(OpenInputFile(file.path, {.pipes = true, .listedRegular = file.listedRegular})) {}
+        file_(OpenInputFile(file.path, {.pipes = true, .listedRegular = file.listedRegular},
+                            NameInItsFolder(file))) {}
 
   bool IsStream() const override { return S_ISFIFO(file_.status.st_mode); }
   bool HoldsNoBlocks() const override { return file_.status.st_blocks == 0; }
@@ -65,6 +67,11 @@ std::size_t ReadAllAt(int fd, std::uint64_t offset, std::span<char> into,
     done += static_cast<std::size_t>(got);
   }
   return done;
+}
+
+std::optional<NameInFolder> NameInItsFolder(const FileToRead& file) {
+  if (!file.folder) return std::nullopt;
+  return NameInFolder{file.folder->SystemHandle().fd.Get(), file.path.c_str() + file.nameStart};
 }
 
 void ReadWithPlainCalls(std::size_t index, const FileToRead& file, FromEndConsumer& consumer) {
