@@ -10,6 +10,7 @@
 #include <new>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "classlib/SysUtils.h"
@@ -144,6 +145,7 @@ class Batch {
     // Pseudo-files report a size of 0 and are read whole, with plain calls.
     if (status.st_size == 0) return file.LeaveToPlainCalls();
     file.before = StampOf(status);
+    file.unsettled = ChangedRecently(file.before);
     file.reading.emplace(file.before.size);
   }
 
@@ -170,14 +172,15 @@ class Batch {
         count += ReadAllAt(file.descriptor.Get(), chunk.offset + count, chunk.into.subspan(count),
                            file.file.path);
       RunAfterReadHook();
-      const auto outcome = file.reading->Got(
-          count,
-          [&](std::span<const char> bytes, bool atStart, const ReadAfter& readAfter) {
-            return consumer_.Take(first_ + Slot(file), bytes, atStart, readAfter);
-          },
-          [&](std::uint64_t offset, std::span<char> into) {
-            return ReadAllAt(file.descriptor.Get(), offset, into, file.file.path);
-          });
+      const TakeBytes take = [&](std::span<const char> bytes, bool atStart,
+                                 const ReadAfter& readAfter) {
+        return consumer_.Take(first_ + Slot(file), bytes, atStart, readAfter);
+      };
+      const auto outcome =
+          file.reading->Got(count, file.unsettled ? Digesting(take, file.digest) : take,
+                            [&](std::uint64_t offset, std::span<char> into) {
+                              return ReadAllAt(file.descriptor.Get(), offset, into, file.file.path);
+                            });
       if (outcome == BackwardReading::Outcome::kMore) return;
       file.reading->Release();
       if (outcome == BackwardReading::Outcome::kChanged) return file.LeaveToPlainCalls();
@@ -185,12 +188,21 @@ class Batch {
     });
   }
 
-  // Once a file's reading is over, its status again: if it changed, plain calls read it anew.
-  static void TakeClosingStatus(BatchFile& file) {
+  // Once a file's reading is over, its status again: if it changed, plain calls read it anew. A
+  // file that changed recently is read a second time, and where the bytes differ, it changed.
+  void TakeClosingStatus(BatchFile& file) {
     file.checking = false;
     struct stat status {};
     if (::fstat(file.descriptor.Get(), &status) != 0) return file.Fail(errno);
     if (StampOf(status) != file.before) return file.LeaveToPlainCalls();
+    if (file.unsettled && !file.secondReading) {
+      file.secondReading = true;
+      file.firstDigest = std::exchange(file.digest, ByteDigest());
+      consumer_.Restart(first_ + Slot(file));
+      file.reading.emplace(file.before.size);
+      return;
+    }
+    if (file.unsettled && file.digest != file.firstDigest) return file.LeaveToPlainCalls();
     file.done = true;
   }
 

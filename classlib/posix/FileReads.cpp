@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <ctime>
 
 #include "classlib/SysUtils.h"
 #include "classlib/common/BackwardReading.h"
@@ -45,6 +46,16 @@ std::optional<std::string> RefusalOf(mode_t mode, bool pipes) {
 FileStamp StampOf(const struct stat& status) {
   return {static_cast<std::uint64_t>(status.st_size),
           status.st_ctim.tv_sec * std::int64_t{1000000000} + status.st_ctim.tv_nsec};
+}
+
+std::int64_t StampClockNow() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec * std::int64_t{1000000000} + now.tv_nsec;
+}
+
+std::int64_t StampTicksPerSecond() {
+  return 1000000000;
 }
 
 std::size_t ReadSomeOf(int fd, std::span<char> into, const std::filesystem::path& path) {
