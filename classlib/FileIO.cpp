@@ -87,20 +87,23 @@ bool ChangedRecently(const FileStamp& stamp) {
   return stamp.changeTime > StampClockNow() - window;
 }
 
-bool ReadsTheSameAgain(std::span<const char> bytes, const ReadAt& readAt) {
-  CheckMemoryFor(kCompareChunk);
-  const std::unique_ptr<char[]> again(new char[kCompareChunk]);
-  for (std::size_t done = 0; done < bytes.size();) {
-    const std::span<const char> expected =
-        bytes.subspan(done, std::min(kCompareChunk, bytes.size() - done));
-    const std::span<char> into(again.get(), expected.size());
-    if (readAt(done, into) != into.size() ||
-        !std::equal(into.begin(), into.end(), expected.begin()))
-      return false;
-    done += expected.size();
-  }
-  char past = 0;
-  return readAt(bytes.size(), {&past, 1}) == 0;
+bool ReadsTheSameAgain(const std::filesystem::path& fileName, std::span<const char> bytes,
+                       const ReadAt& readAt) {
+  return WithMemoryError(fileName, [&] {
+    CheckMemoryFor(kCompareChunk);
+    const std::unique_ptr<char[]> again(new char[kCompareChunk]);
+    for (std::size_t done = 0; done < bytes.size();) {
+      const std::span<const char> expected =
+          bytes.subspan(done, std::min(kCompareChunk, bytes.size() - done));
+      const std::span<char> into(again.get(), expected.size());
+      if (readAt(done, into) != into.size() ||
+          !std::equal(into.begin(), into.end(), expected.begin()))
+        return false;
+      done += expected.size();
+    }
+    char past = 0;
+    return readAt(bytes.size(), {&past, 1}) == 0;
+  });
 }
 
 void ReadUntilSteady(const std::filesystem::path& fileName, const std::function<bool()>& readOnce) {

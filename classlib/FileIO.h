@@ -95,9 +95,10 @@ std::int64_t StampTicksPerSecond();
 using ReadAt = std::function<std::size_t(std::uint64_t offset, std::span<char> into)>;
 
 // Reads the file again from its start and returns whether it holds these bytes once more, and no
-// more; for a file that changed too recently for its stamp to be trusted. Raises std::bad_alloc
-// when the memory to compare in cannot be had.
-bool ReadsTheSameAgain(std::span<const char> bytes, const ReadAt& readAt);
+// more; for a file that changed too recently for its stamp to be trusted. Raises EFOpenError
+// naming the file when the memory to compare in cannot be had.
+bool ReadsTheSameAgain(const std::filesystem::path& fileName, std::span<const char> bytes,
+                       const ReadAt& readAt);
 
 inline constexpr char kChangedWhileRead[] = "file changed while it was read";
 inline constexpr char kNotRegularFile[] = "Not a regular file";

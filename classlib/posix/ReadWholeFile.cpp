@@ -30,7 +30,7 @@ FileContent ReadWholeFile(const std::filesystem::path& fileName) {
     }
     if (!content || !steady) return false;
     if (!ChangedRecently(before)) return true;
-    return ReadsTheSameAgain(content->Bytes(),
+    return ReadsTheSameAgain(fileName, content->Bytes(),
                              [&](std::uint64_t offset, std::span<char> into) {
                                return ReadAllAt(file.descriptor.Get(), offset, into, fileName);
                              }) &&

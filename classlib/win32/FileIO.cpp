@@ -88,7 +88,7 @@ FileContent ReadWholeFile(const std::filesystem::path& fileName) {
     content = ReadExactly(fileName, static_cast<std::size_t>(before.size), readSome);
     if (!content || CurrentStamp(file.get(), fileName) != before) return false;
     if (!ChangedRecently(before)) return true;
-    return ReadsTheSameAgain(content->Bytes(),
+    return ReadsTheSameAgain(fileName, content->Bytes(),
                              [&](std::uint64_t offset, std::span<char> into) {
                                return ReadAllAt(file.get(), offset, into, fileName);
                              }) &&
