@@ -77,7 +77,7 @@ Steadiness ReadFromEndOnce(OpenedInput& file, const std::filesystem::path& path,
     return steadiness();
   }
   const bool unsettled = ChangedRecently(before);
-  const TakeBytes digesting = Digesting(take, digest);
+  const TakeBytes digesting = unsettled ? Digesting(take, digest) : TakeBytes();
   const auto readAt = [&](std::uint64_t offset, std::span<char> into) {
     return file.ReadAt(offset, into);
   };

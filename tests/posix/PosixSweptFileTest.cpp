@@ -23,9 +23,11 @@ namespace fs = std::filesystem;
 constexpr std::size_t kNames = std::size_t{1} << 16;
 constexpr std::size_t kEntry = 8;  // a zero byte and a name of a letter and six digits
 
-// Names of one letter each, which a writer sweeps from the file's start to its end, A to B and
-// back, through a shared mapping. At any instant the letters, in the file's order, change at most
-// once: a result where they change more often spans sweeps.
+// Names of one letter each, which a writer sweeps from the file's start to its end through a
+// shared mapping, each sweep with the next letter of the alphabet. At any instant the letters, in
+// the file's order, change at most once: a result where they change more often spans sweeps.
+// (A writer that goes back and forth between two states only can give two readings that are torn
+// alike, which no comparison of readings tells from a steady file.)
 class Sweeper {
  public:
   explicit Sweeper(const fs::path& file) {
@@ -40,7 +42,8 @@ class Sweeper {
     if (map == MAP_FAILED) return;
     bytes_ = static_cast<char*>(map);
     writer_ = std::thread([this] {
-      for (char letter = 'B'; !stop_; letter = letter == 'A' ? 'B' : 'A') {
+      for (int sweep = 1; !stop_; ++sweep) {
+        const char letter = static_cast<char>('A' + sweep % 26);
         for (std::size_t i = 0; i < kNames; ++i)
           std::atomic_ref<char>(bytes_[1 + i * kEntry + 1])
               .store(letter, std::memory_order_relaxed);
