@@ -6,7 +6,9 @@
 // same_calls_ratio= (CPU over that of a C process that walks the folder and makes the same calls
 // for each file: what is the program's own), batch_cpu_ratio= and last
 // batch_ratio=<quenlarch-names time / plain loop time>, in wall-clock time; the CPU ratios vary
-// less on a machine that others share.
+// less on a machine that others share. Before them, recent_names_ms= and recent_names_cpu_ms=:
+// the same run over the files just written, which are read twice as their change time is recent;
+// the figures after are of the same files at rest.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/AtRest.h"
 #include "bench/NamesProgramRun.h"
 #include "bench/UringFloor.h"
 
@@ -28,6 +31,8 @@ constexpr int kFilesPerFolder = 100;
 constexpr int kRepetitions = 9;
 // A run of one small file takes about a millisecond, and the clock counts in ticks of several.
 constexpr int kStartRepetitions = 201;
+// Runs over files just written: few, so that all end within the window.
+constexpr int kRecentRepetitions = 3;
 const std::string kBlock("\0\0first\0second\0third\0", 21);
 
 // Small files with a body before their trailing block, in folders of their own.
@@ -65,6 +70,11 @@ int main() {
   const fs::path root =
       fs::temp_directory_path() / ("quenlarch-batch-" + std::to_string(::getpid()));
   const std::vector<fs::path> files = WriteFiles(root);
+  const auto written = std::chrono::steady_clock::now();
+  const Times recent = MeasureInTurn(kRecentRepetitions, {[&] {
+                                       return RunNamesProgram({"-r", root.string()}).cpuMs;
+                                     }})[0];
+  WaitUntilAtRest(written);
   const std::vector<Times> batch =
       MeasureInTurn(kRepetitions, {[&] { return PlainLoop(files); },
                                    [&] { return uring_floor::ReadTails(files); },
@@ -86,6 +96,7 @@ int main() {
   std::printf("uring_floor_ms=%.2f uring_floor_cpu_ms=%.2f\n", floor.wallMs, floor.cpuMs);
   std::printf("quenlarch_names_ms=%.2f quenlarch_names_cpu_ms=%.2f\n", names.wallMs, names.cpuMs);
   std::printf("same_calls_cpu_ms=%.2f\n", sameCalls.cpuMs);
+  std::printf("recent_names_ms=%.2f recent_names_cpu_ms=%.2f\n", recent.wallMs, recent.cpuMs);
   std::printf("minimal_read_cpu_ms=%.3f one_file_cpu_ms=%.3f\n", startup[0].cpuMs,
               startup[1].cpuMs);
   std::printf("batch_floor_ratio=%.3f\n", names.cpuMs / floor.cpuMs);

@@ -10,6 +10,7 @@
 #include <new>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "classlib/SysUtils.h"
@@ -20,6 +21,24 @@
 #include "classlib/posix/IoRing.h"
 
 namespace {
+
+// Where a file is opened from: its name in the folder that listed it, or its path.
+struct NameAt {
+  explicit NameAt(const FileToRead& file) : name(file.path.c_str()) {
+    if (const std::optional<NameInFolder> in = NameInItsFolder(file)) {
+      folder = in->folder;
+      name = in->name;
+    }
+  }
+  int folder = AT_FDCWD;
+  const char* name;
+};
+
+// Whether the process may open one more descriptor.
+bool DescriptorFree() {
+  const FileDescriptor probe(::fcntl(0, F_DUPFD_CLOEXEC, 0));
+  return probe.Valid() || errno != EMFILE;
+}
 
 // Files read at once: one step of each goes to the kernel in one call.
 constexpr std::size_t kBatch = 64;
@@ -65,8 +84,9 @@ class Batch {
     }
     Step(
         [&](BatchFile& file, std::uint64_t tag) {
-          io_uring_prep_openat(Sqe(tag), AT_FDCWD, file.file.path.c_str(),
-                               O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+          const NameAt at(file.file);
+          io_uring_prep_openat(Sqe(tag), at.folder, at.name,
+                               kInputFlags | NoFollow(file.file.listedRegular), 0);
         },
         [&](BatchFile& file, int result) { TakeOpened(file, result); });
     for (BatchFile& file : files_) {
@@ -98,7 +118,8 @@ class Batch {
 
   static void TakeStatus(BatchFile& file) {
     struct stat status {};
-    if (::stat(file.file.path.c_str(), &status) != 0) {
+    const NameAt at(file.file);
+    if (::fstatat(at.folder, at.name, &status, 0) != 0) {
       if (errno == ENAMETOOLONG) return file.LeaveToPlainCalls();  // they open it folder by folder
       return file.Fail(errno);
     }
@@ -124,6 +145,7 @@ class Batch {
     // Pseudo-files report a size of 0 and are read whole, with plain calls.
     if (status.st_size == 0) return file.LeaveToPlainCalls();
     file.before = StampOf(status);
+    file.unsettled = ChangedRecently(file.before);
     file.reading.emplace(file.before.size);
   }
 
@@ -150,14 +172,15 @@ class Batch {
         count += ReadAllAt(file.descriptor.Get(), chunk.offset + count, chunk.into.subspan(count),
                            file.file.path);
       RunAfterReadHook();
-      const auto outcome = file.reading->Got(
-          count,
-          [&](std::span<const char> bytes, bool atStart, const ReadAfter& readAfter) {
-            return consumer_.Take(first_ + Slot(file), bytes, atStart, readAfter);
-          },
-          [&](std::uint64_t offset, std::span<char> into) {
-            return ReadAllAt(file.descriptor.Get(), offset, into, file.file.path);
-          });
+      const TakeBytes take = [&](std::span<const char> bytes, bool atStart,
+                                 const ReadAfter& readAfter) {
+        return consumer_.Take(first_ + Slot(file), bytes, atStart, readAfter);
+      };
+      const auto outcome =
+          file.reading->Got(count, file.unsettled ? Digesting(take, file.digest) : take,
+                            [&](std::uint64_t offset, std::span<char> into) {
+                              return ReadAllAt(file.descriptor.Get(), offset, into, file.file.path);
+                            });
       if (outcome == BackwardReading::Outcome::kMore) return;
       file.reading->Release();
       if (outcome == BackwardReading::Outcome::kChanged) return file.LeaveToPlainCalls();
@@ -165,12 +188,21 @@ class Batch {
     });
   }
 
-  // Once a file's reading is over, its status again: if it changed, plain calls read it anew.
-  static void TakeClosingStatus(BatchFile& file) {
+  // Once a file's reading is over, its status again: if it changed, plain calls read it anew. A
+  // file that changed recently is read a second time, and where the bytes differ, it changed.
+  void TakeClosingStatus(BatchFile& file) {
     file.checking = false;
     struct stat status {};
     if (::fstat(file.descriptor.Get(), &status) != 0) return file.Fail(errno);
     if (StampOf(status) != file.before) return file.LeaveToPlainCalls();
+    if (file.unsettled && !file.secondReading) {
+      file.secondReading = true;
+      file.firstDigest = std::exchange(file.digest, ByteDigest());
+      consumer_.Restart(first_ + Slot(file));
+      file.reading.emplace(file.before.size);
+      return;
+    }
+    if (file.unsettled && file.digest != file.firstDigest) return file.LeaveToPlainCalls();
     file.done = true;
   }
 
@@ -189,8 +221,9 @@ class Batch {
         for (BatchFile& file : files_) {
           if (file.descriptor.Valid()) io_uring_prep_close(Sqe(Slot(file)), file.descriptor.Get());
         }
-        ring_->Run([](std::uint64_t, int) {});
-        for (BatchFile& file : files_) file.descriptor.Release();
+        // Each closed one is let go as its result comes, so that a ring that fails midway leaves
+        // only those that it did not close.
+        ring_->Run([&](std::uint64_t tag, int) { files_[tag].descriptor.Release(); });
         return;
       } catch (const std::system_error&) {
         ring_.reset();
@@ -209,6 +242,8 @@ class Batch {
       const std::size_t index = first_ + ended_;
       if (file.plain) {
         if (!over) return;
+        // Plain calls need a descriptor of their own: where the ring holds the last one, it goes.
+        if (ring_ && !DescriptorFree()) ring_.reset();
         consumer_.Restart(index);
         ReadWithPlainCalls(index, file.file, consumer_);
         continue;
@@ -234,14 +269,16 @@ class Batch {
   std::size_t ended_ = 0;   // the files whose end the consumer knows
 };
 
-// As many files as can be held open beside those open already, with room to spare.
+// As many files as can be held open beside those open already, with room to spare; 0 where the
+// ring, a file and plain calls would not all have a descriptor.
 std::size_t BatchSize() {
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kBatch;
   const FileDescriptor lowestFree(::fcntl(0, F_DUPFD_CLOEXEC, 0));
   const auto open = static_cast<rlim_t>(std::max(lowestFree.Get(), 0));
-  const rlim_t headroom = limit.rlim_cur > open ? (limit.rlim_cur - open) / 2 : 0;
-  return std::clamp<std::size_t>(headroom, 1, kBatch);
+  const rlim_t free = limit.rlim_cur > open ? limit.rlim_cur - open : 0;
+  if (free < 3) return 0;
+  return std::clamp<std::size_t>(free / 2, 1, kBatch);
 }
 
 }  // namespace
@@ -249,6 +286,7 @@ std::size_t BatchSize() {
 bool ReadFilesBatched(std::span<const FileToRead> files, FromEndConsumer& consumer) {
   if (files.size() < kFewFiles) return false;
   const std::size_t batch = BatchSize();
+  if (batch == 0) return false;
   std::unique_ptr<IoRing> ring = IoRing::Open(static_cast<unsigned>(batch));
   if (!ring) return false;
   for (std::size_t first = 0; first < files.size(); first += batch) {
