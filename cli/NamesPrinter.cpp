@@ -12,8 +12,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The names of all that standard input holds, read whole: it has no end to read from first.
-FileNames ReadStandardInputNames() {
-  FileNames result;
+FileNames ReadStandardInputNames(NameRun::Keep keep) {
+  FileNames result{NameRun(keep), std::nullopt};
   try {
     const FileContent content = ReadStandardInput(kStandardInputName);
     ScanTrailingNames(content.Bytes(), result.names);
@@ -62,10 +62,12 @@ void NamesPrinter::Queue(FileToRead file, std::string shownPath) {
 
 void NamesPrinter::PrintQueued() {
   if (queued_.empty()) return;
-  CollectTrailingNamesOfFiles(std::span<const FileToRead>(queued_),
-                              [&](std::size_t index, FileNames& result) {
-                                PrintResult(queuedShown_[index], queued_[index].path, result);
-                              });
+  CollectTrailingNamesOfFiles(
+      std::span<const FileToRead>(queued_),
+      [&](std::size_t index, FileNames& result) {
+        PrintResult(queuedShown_[index], queued_[index].path, result);
+      },
+      Keep());
   queued_.clear();
   queuedShown_.clear();
 }
@@ -88,16 +90,21 @@ void NamesPrinter::PrintFolder(const fs::path& folder) {
 
 void NamesPrinter::PrintStandardInput() {
   PrintQueued();
-  PrintResult(kStandardInputName, {}, ReadStandardInputNames());
+  PrintResult(kStandardInputName, {}, ReadStandardInputNames(Keep()));
+}
+
+// Only the names themselves need their bytes; the other modes ask how many there are.
+NameRun::Keep NamesPrinter::Keep() const {
+  return mode_ == OutputMode::Names ? NameRun::Keep::kBytes : NameRun::Keep::kCount;
 }
 
 void NamesPrinter::PrintResult(std::string_view shownPath, const fs::path::string_type& path,
                                const FileNames& result) {
   if (result.error) return ReportUnread(shownPath, path, *result.error);
-  const TStringList& names = result.names;
+  const NameRun& names = result.names;
   switch (mode_) {
     case OutputMode::Names:
-      for (const std::string& name : names) PrintItem(shownPath, name);
+      PrintNames(shownPath, names);
       break;
     case OutputMode::Count:
       PrintItem(shownPath, std::to_string(names.Count()));
@@ -109,6 +116,10 @@ void NamesPrinter::PrintResult(std::string_view shownPath, const fs::path::strin
       if (names.Count() == 0) PrintPath(shownPath);
       break;
   }
+}
+
+void NamesPrinter::PrintNames(std::string_view shownPath, const NameRun& names) {
+  names.ForEach([&](std::string_view name) { PrintItem(shownPath, name); });
 }
 
 void NamesPrinter::PrintItem(std::string_view shownPath, std::string_view item) {

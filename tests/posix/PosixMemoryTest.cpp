@@ -163,7 +163,8 @@ TEST_F(PosixMemoryTest, ALongRunOfBytesCostsNoCopyOfIt) {
       const std::vector<FileToRead> files(c.copies, FileToRead{c.file});
       CollectTrailingNamesOfFiles(files, [&](std::size_t, FileNames& result) {
         if (result.error) throw *result.error;
-        const std::size_t size = result.names.Count() == 1 ? result.names.begin()->size() : 0;
+        std::size_t size = 0;
+        result.names.ForEach([&](std::string_view name) { size = name.size(); });
         if (result.names.Count() > 1 || size != c.nameSize) throw Exception("not the names");
       });
     });
