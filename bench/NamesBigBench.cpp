@@ -4,7 +4,7 @@
 // one file of 2 GiB: big_peak_kib=<its peak resident memory in KiB>. Between them, a file of
 // 256 MiB with no zero byte, whose every byte is scanned to find no names: its peak memory
 // (nozero_peak_kib=) and its CPU time over that of a streaming read in this process
-// (nozero_cpu_ratio=).
+// (nozero_cpu_ratio=). The files are at rest.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -87,16 +87,16 @@ int main() {
   const fs::path huge = root / "huge.ogf";
   fs::create_directories(root);
   WriteSparseFile(huge, kHugeFileSize);
-  // First, while this process is small: a child spawned from it counts its memory too.
-  const long peakKib = RunNamesProgram({huge.string()}).peakKib;
   const fs::path noZero = root / "nozero.ogf";
   WriteNoZeroFile(noZero);
+  const std::vector<fs::path> files = WriteFiles(root / "models");
+  AgeFiles(root);
+  // First, while this process is small: a child spawned from it counts its memory too.
+  const long peakKib = RunNamesProgram({huge.string()}).peakKib;
   const long noZeroPeakKib = RunNamesProgram({noZero.string()}).peakKib;
   const auto [streaming, noZeroNames] = MeasureInTurn(
       kRepetitions, [&] { return StreamingRead(noZero); },
       [&] { return RunNamesProgram({noZero.string()}).cpuMs; });
-  fs::remove(noZero);
-  const std::vector<fs::path> files = WriteFiles(root / "models");
   const auto [plain, names] = MeasureInTurn(
       kRepetitions, [&] { return PlainWholeReads(files); },
       [&] {
