@@ -50,6 +50,9 @@ class BackwardScanner {
   // when the names do not fit in memory.
   bool Take(std::span<const char> chunk, bool atStart, const ReadFollowing& readFollowing);
 
+  // The size of the name not yet closed, whose bytes are read again once it is.
+  std::size_t Pending() const { return heldSize_; }
+
  private:
   void TakeName(std::span<const char> head, const ReadFollowing& readFollowing);
 

@@ -23,6 +23,7 @@ std::span<char> NameRun::Room(std::size_t size) {
         std::max(needed, std::clamp(2 * held, kFirstSegment, kLargestSegment));
     CheckMemoryFor(capacity);  // it may be large: checked before it is touched
     segments_.push_back({std::make_unique_for_overwrite<char[]>(capacity), capacity, 0});
+    held_ += capacity;
   }
   Segment& last = segments_.back();
   return {last.bytes.get() + last.used, size};

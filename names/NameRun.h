@@ -21,6 +21,9 @@ class NameRun : public NameStore {
   void Took() override;
 
   std::size_t Count() const { return count_; }
+  bool KeepsBytes() const { return keep_ == Keep::kBytes; }
+  // The bytes of its segments.
+  std::size_t Held() const { return held_; }
 
   // Hands each name to each, in the order taken.
   template <typename Each>
@@ -45,5 +48,6 @@ class NameRun : public NameStore {
   Keep keep_;
   std::vector<Segment> segments_;
   std::size_t count_ = 0;
+  std::size_t held_ = 0;
   std::size_t pending_ = 0;  // the size of the name whose room was given last
 };

@@ -45,6 +45,14 @@ class NamesOfFiles : public FromEndConsumer {
 
   void Restart(std::size_t index) override { reading_[index].reset(); }
 
+  // Bytes still to come may all join the name not yet closed, which is copied once it is.
+  std::size_t Held(std::size_t index, std::size_t coming) const override {
+    const std::optional<Reading>& reading = reading_[index];
+    if (keep_ == NameRun::Keep::kCount) return 0;
+    if (!reading) return coming;
+    return reading->names.Held() + reading->scanner.Pending() + coming;
+  }
+
   void Ended(std::size_t index, const EFOpenError* error) override {
     std::optional<Reading>& reading = reading_[index];
     FileNames result;
