@@ -39,23 +39,12 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
 
 namespace {
 
-// What a string holds on the heap: its slot in the list, and its characters unless they fit in
-// the string itself.
-std::size_t HeldBytes(const std::string& line) {
-  static const std::size_t inPlace = std::string().capacity();
-  return sizeof(std::string) + (line.capacity() > inPlace ? line.capacity() + 1 : 0);
-}
-
 // The strings, each followed by CR LF, in one block that is sized before it is filled. The check
-// counts the list as well, as both are held while the text is written.
+// asks for the text alone: the list is held already, and its memory was checked as it grew.
 std::string LinesText(const TStringList& list) {
   std::size_t size = 0;
-  std::size_t held = 0;
-  for (const std::string& line : list) {
-    size += line.size() + 2;
-    held += HeldBytes(line);
-  }
-  CheckMemoryFor(held + size);
+  for (const std::string& line : list) size += line.size() + 2;
+  CheckMemoryFor(size);
   std::string text;
   text.reserve(size);
   for (const std::string& line : list) text.append(line).append("\r\n");

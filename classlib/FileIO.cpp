@@ -18,10 +18,10 @@ std::function<void()>& AfterReadHook() {
   return hook;
 }
 
-// A buffer of the capacity with the bytes of the old one, checked for both, as both are held
-// while the bytes move.
+// A buffer of the capacity with the bytes of the old one. The check asks for the new buffer
+// alone: the old one is held already, and both are held only while the bytes move.
 FileBuffer Grown(const FileBuffer& old, std::size_t size, std::size_t capacity) {
-  CheckMemoryFor(old.Capacity() + capacity);
+  CheckMemoryFor(capacity);
   FileBuffer grown(capacity);
   std::copy_n(old.Data(), size, grown.Data());
   return grown;

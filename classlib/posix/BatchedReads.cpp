@@ -21,6 +21,12 @@
 
 namespace {
 
+// Whether the process may open one more descriptor.
+bool DescriptorFree() {
+  const FileDescriptor probe(::fcntl(0, F_DUPFD_CLOEXEC, 0));
+  return probe.Valid() || errno != EMFILE;
+}
+
 // Files read at once: one step of each goes to the kernel in one call.
 constexpr std::size_t kBatch = 64;
 // Fewer files than this are read with plain calls, which cost less than setting a ring up.
@@ -196,8 +202,9 @@ class Batch {
         for (BatchFile& file : files_) {
           if (file.descriptor.Valid()) io_uring_prep_close(Sqe(Slot(file)), file.descriptor.Get());
         }
-        ring_->Run([](std::uint64_t, int) {});
-        for (BatchFile& file : files_) file.descriptor.Release();
+        // Each closed one is let go as its result comes, so that a ring that fails midway leaves
+        // only those that it did not close.
+        ring_->Run([&](std::uint64_t tag, int) { files_[tag].descriptor.Release(); });
         return;
       } catch (const std::system_error&) {
         ring_.reset();
@@ -216,6 +223,8 @@ class Batch {
       const std::size_t index = first_ + ended_;
       if (file.plain) {
         if (!over) return;
+        // Plain calls need a descriptor of their own: where the ring holds the last one, it goes.
+        if (ring_ && !DescriptorFree()) ring_.reset();
         consumer_.Restart(index);
         ReadWithPlainCalls(index, file.file, consumer_);
         continue;
@@ -241,14 +250,16 @@ class Batch {
   std::size_t ended_ = 0;   // the files whose end the consumer knows
 };
 
-// As many files as can be held open beside those open already, with room to spare.
+// As many files as can be held open beside those open already, with room to spare; 0 where the
+// ring, a file and plain calls would not all have a descriptor.
 std::size_t BatchSize() {
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kBatch;
   const FileDescriptor lowestFree(::fcntl(0, F_DUPFD_CLOEXEC, 0));
   const auto open = static_cast<rlim_t>(std::max(lowestFree.Get(), 0));
-  const rlim_t headroom = limit.rlim_cur > open ? (limit.rlim_cur - open) / 2 : 0;
-  return std::clamp<std::size_t>(headroom, 1, kBatch);
+  const rlim_t free = limit.rlim_cur > open ? limit.rlim_cur - open : 0;
+  if (free < 3) return 0;
+  return std::clamp<std::size_t>(free / 2, 1, kBatch);
 }
 
 }  // namespace
@@ -256,6 +267,7 @@ std::size_t BatchSize() {
 bool ReadFilesBatched(std::span<const FileToRead> files, FromEndConsumer& consumer) {
   if (files.size() < kFewFiles) return false;
   const std::size_t batch = BatchSize();
+  if (batch == 0) return false;
   std::unique_ptr<IoRing> ring = IoRing::Open(static_cast<unsigned>(batch));
   if (!ring) return false;
   for (std::size_t first = 0; first < files.size(); first += batch) {

@@ -1,5 +1,6 @@
 #include "classlib/posix/IoRing.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -8,6 +9,7 @@ namespace {
 int refusal = 0;
 int callRefusal = 0;
 unsigned runsBeforeCallRefusal = 0;
+bool refusalAfterSubmission = false;
 
 // The seam's refusal of this run, or 0.
 int RefusalOfRun() {
@@ -34,9 +36,10 @@ void SetIoRingRefusal(int error) {
   refusal = error;
 }
 
-void SetIoRingCallRefusal(int error, unsigned runs) {
+void SetIoRingCallRefusal(int error, unsigned runs, bool afterSubmission) {
   callRefusal = error;
   runsBeforeCallRefusal = runs;
+  refusalAfterSubmission = afterSubmission;
 }
 
 std::unique_ptr<IoRing> IoRing::Open(unsigned entries) {
@@ -63,22 +66,45 @@ io_uring_sqe* IoRing::Queue(std::uint64_t tag) {
 void IoRing::Run(const std::function<void(std::uint64_t tag, int result)>& onResult) {
   const unsigned expected = queued_;
   queued_ = 0;
-  if (const int error = RefusalOfRun())
+  unsigned submitted = 0;
+  unsigned seen = 0;
+  const auto fail = [&](int error) {
+    Reap(submitted - seen, onResult);
     throw std::system_error(error, std::generic_category(), "io_uring");
-  for (unsigned seen = 0; seen < expected;) {
+  };
+  if (const int error = RefusalOfRun()) {
+    if (refusalAfterSubmission) submitted = std::max(io_uring_submit(&ring_), 0);
+    fail(error);
+  }
+  while (seen < expected) {
     io_uring_cqe* done = nullptr;
     if (io_uring_peek_cqe(&ring_, &done) != 0) {
       // Hands on whatever the kernel has not taken yet, and waits for all that is left.
       const int handed = io_uring_submit_and_wait(&ring_, expected - seen);
       // A signal only cuts the wait short.
-      if (handed < 0 && handed != -EINTR)
-        throw std::system_error(-handed, std::generic_category(), "io_uring");
+      if (handed < 0 && handed != -EINTR) fail(-handed);
+      submitted += static_cast<unsigned>(std::max(handed, 0));
       continue;
     }
     const std::uint64_t tag = io_uring_cqe_get_data64(done);
     const int result = done->res;
     io_uring_cqe_seen(&ring_, done);
     ++seen;
+    onResult(tag, result);
+  }
+}
+
+void IoRing::Reap(unsigned count,
+                  const std::function<void(std::uint64_t tag, int result)>& onResult) {
+  for (unsigned seen = 0; seen < count; ++seen) {
+    io_uring_cqe* done = nullptr;
+    int waited = 0;
+    while ((waited = io_uring_wait_cqe(&ring_, &done)) == -EINTR) {
+    }
+    if (waited != 0) return;  // the ring's end cancels what is left
+    const std::uint64_t tag = io_uring_cqe_get_data64(done);
+    const int result = done->res;
+    io_uring_cqe_seen(&ring_, done);
     onResult(tag, result);
   }
 }

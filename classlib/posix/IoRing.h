@@ -22,13 +22,17 @@ class IoRing {
   io_uring_sqe* Queue(std::uint64_t tag);
   // Hands the queued calls to the kernel and gives each result, a count or -errno, to onResult as
   // it comes, until every queued call has its result. Raises std::system_error when the kernel
-  // refuses the calls; the ring is of no further use then.
+  // refuses the calls; the ring is of no further use then. Before that, every call that the kernel
+  // took has given its result, so that nothing it opens stays open unseen.
   void Run(const std::function<void(std::uint64_t tag, int result)>& onResult);
 
  private:
   IoRing() = default;
 
   io_uring ring_{};
+  // Waits for the results of calls that the kernel took before a failure.
+  void Reap(unsigned count, const std::function<void(std::uint64_t tag, int result)>& onResult);
+
   bool set_ = false;  // the kernel set the ring up
   unsigned queued_ = 0;
 };
@@ -38,5 +42,6 @@ class IoRing {
 void SetIoRingRefusal(int error);
 
 // Test seam: while error is not 0, the handing on of calls fails with it once runs more have
-// gone, as a kernel short of memory or of workers does.
-void SetIoRingCallRefusal(int error, unsigned runs);
+// gone, as a kernel short of memory or of workers does; afterSubmission has the kernel take the
+// calls first, so that the failure comes while they run.
+void SetIoRingCallRefusal(int error, unsigned runs, bool afterSubmission = false);

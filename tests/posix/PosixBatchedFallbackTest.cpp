@@ -36,8 +36,9 @@ class PosixBatchedFallbackTest : public TempDirTest {
   }
 };
 
-// A ring call refused after setup, at any step of any batch: plain calls finish the rest, and each
-// file is reported once, in order.
+// A ring call refused after setup, at any step of any batch, before the kernel took the calls or
+// while they run: plain calls finish the rest, each file is reported once, in order, and no
+// descriptor that the ring opened stays open.
 TEST_F(PosixBatchedFallbackTest, ARingCallRefusedMidwayLeavesTheRestToPlainCalls) {
   SKIP_WITHOUT_RING();
   const std::vector<fs::path> files = ManyFiles(150);
@@ -46,14 +47,37 @@ TEST_F(PosixBatchedFallbackTest, ARingCallRefusedMidwayLeavesTheRestToPlainCalls
     return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
   };
   const auto openBefore = openDescriptors();
-  for (const int error : {EAGAIN, ENOMEM, EBUSY}) {
-    for (const unsigned runs : {0u, 1u, 2u, 3u, 4u, 7u, 12u}) {
-      SetIoRingCallRefusal(error, runs);
-      const std::vector<std::string> outcomes = Outcomes(files);
-      SetIoRingCallRefusal(0, 0);
-      EXPECT_EQ(outcomes, plain) << ReasonOf(error) << " after " << runs << " runs";
-      EXPECT_EQ(openDescriptors(), openBefore) << ReasonOf(error) << " after " << runs << " runs";
+  for (const bool submitted : {false, true}) {
+    for (const int error : {EAGAIN, ENOMEM, EBUSY}) {
+      for (const unsigned runs : {0u, 1u, 2u, 3u, 4u, 7u, 12u}) {
+        SetIoRingCallRefusal(error, runs, submitted);
+        const std::vector<std::string> outcomes = Outcomes(files);
+        SetIoRingCallRefusal(0, 0);
+        const std::string when = ReasonOf(error) + " after " + std::to_string(runs) + " runs" +
+                                 (submitted ? ", submitted" : "");
+        EXPECT_EQ(outcomes, plain) << when;
+        EXPECT_EQ(openDescriptors(), openBefore) << when;
+      }
     }
+  }
+}
+
+// At any open-file limit, however few descriptors are left beside the standard streams, the
+// batched path reads what plain calls read.
+TEST_F(PosixBatchedFallbackTest, AnyOpenFileLimitReadsWhatPlainCallsRead) {
+  SKIP_WITHOUT_RING();
+  const std::vector<fs::path> files = ManyFiles(12);
+  const std::vector<std::string> plain = PlainOutcomes(files);
+  for (const int spare : {1, 2, 3, 4, 6}) {
+    const std::string outcome = ErrorInChild([&] {
+      const int lowestFree = FileDescriptor(::fcntl(0, F_DUPFD, 0)).Get();
+      const auto limit = static_cast<rlim_t>(lowestFree + spare);
+      const rlimit low{limit, limit};
+      if (::setrlimit(RLIMIT_NOFILE, &low) != 0) throw Unavailable{"no lower open-file limit"};
+      if (Outcomes(files) != plain) throw Exception("other outcomes than plain calls give");
+    });
+    if (outcome.starts_with(kUnavailable)) GTEST_SKIP() << outcome;
+    EXPECT_EQ(outcome, kNoError) << spare << " spare";
   }
 }
 

@@ -1,8 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <thread>
 
+#include "classlib/posix/FileDescriptor.h"
 #include "classlib/posix/Memory.h"
 #include "names/ListFile.h"
 #include "names/TrailingNames.h"
@@ -52,8 +57,6 @@ TEST_F(PosixMemoryTest, WithLittleHeadroomEveryLargeStepIsChecked) {
       {"the buffer", 32 * kMiB, CollectingNamesOf(large), "open", large},
       {"the list's names", 16 * kMiB, CollectingNamesOf(manyNames), "open", manyNames},
       {"the list text", 16 * kMiB, [&] { longName.SaveToFile(list); }, "create", list},
-      // Either fits alone, but the list is still held while its text is built.
-      {"the list and its text", 60 * kMiB, [&] { longName.SaveToFile(list); }, "create", list},
   };
   for (const auto& c : cases) {
     WriteBytes(list, "old\r\n");
@@ -73,6 +76,48 @@ TEST_F(PosixMemoryTest, WithLittleHeadroomEveryLargeStepIsChecked) {
               kNoError)
         << c.phase;
   }
+}
+
+// A step asks for what it adds at its peak, not again for what is held already, which the kernel
+// counts as used: a list whose text fits beside it is saved, and a pipe whose buffer's last growth
+// fits beside the bytes read so far is read.
+TEST_F(PosixMemoryTest, AStepAsksOnlyForWhatItAdds) {
+  const fs::path list = Dir() / kListFileName;
+  const TStringList longName = List({std::string(40 * kMiB, 'n')});
+  const fs::path fifo = Dir() / "pipe.ogf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // 40 MiB grow the buffer from 32 MiB to 64 MiB: 64 MiB new, 96 MiB with the old one.
+  const std::string piped = std::string(40 * kMiB, 'x') + kTwoNames;
+  const struct {
+    const char* step;
+    std::function<void()> body;
+  } cases[] = {
+      {"the list text", [&] { longName.SaveToFile(list); }},
+      {"the pipe's buffer",
+       [&] {
+         // Open before the reader's open, which would otherwise find no writer and an empty pipe.
+         FileDescriptor end(::open(fifo.c_str(), O_RDWR | O_CLOEXEC));
+         std::thread writer([&] {
+           WriteAll(end.Get(), piped);
+           end.Reset();
+         });
+         std::optional<EFOpenError> error;
+         CollectTrailingNamesOfFiles(std::vector<FileToRead>{{fifo.native()}},
+                                     [&](std::size_t, FileNames& result) { error = result.error; });
+         writer.join();
+         if (error) throw *error;
+       }},
+  };
+  const MemorySources sources = Headroom(80 * kMiB);
+  for (const auto& c : cases) {
+    EXPECT_EQ(ErrorInChild([&] {
+                SetMemorySources(sources);
+                c.body();
+              }),
+              kNoError)
+        << c.step;
+  }
+  EXPECT_EQ(ReadBytes(list).size(), 40 * kMiB + 2);
 }
 
 // What an earlier look found never lets a large step through: once the kernel's files say that
