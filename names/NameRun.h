@@ -21,7 +21,6 @@ class NameRun : public NameStore {
   void Took() override;
 
   std::size_t Count() const { return count_; }
-  bool KeepsBytes() const { return keep_ == Keep::kBytes; }
   // The bytes of its segments.
   std::size_t Held() const { return held_; }
 
