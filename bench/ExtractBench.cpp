@@ -1,5 +1,6 @@
 // Extraction against a plain whole-file read, the scan alone, and the peak memory of one
-// extraction. The last line is read_ratio=<extract time / plain read time>.
+// extraction, on a file at rest. Before them, recent_extract_ms=: one extraction of the file just
+// written, which is read twice. The last line is read_ratio=<extract time / plain read time>.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "bench/AtRest.h"
 #include "names/TrailingNames.h"
 
 namespace {
@@ -103,6 +105,20 @@ long PeakKibOfChild(bool extract) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   WriteBenchFile();
+  const auto written = std::chrono::steady_clock::now();
+  {
+    TStringList names;
+    CollectTrailingNames(BenchFile(), names);  // into the cache, as the benchmarks warm it too
+  }
+  const auto start = std::chrono::steady_clock::now();
+  {
+    TStringList names;
+    CollectTrailingNames(BenchFile(), names);
+  }
+  const double recentMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::printf("recent_extract_ms=%.2f\n", recentMs);
+  WaitUntilAtRest(written);
   MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const long extraKib = PeakKibOfChild(true) - PeakKibOfChild(false) - long{kFileSize >> 10};

@@ -5,7 +5,9 @@
 // cheaper floor's), same_calls_ratio= (CPU over that of a C process that makes the very calls
 // that the program makes: what is its own) and startup_ratio= (one small file, over a minimal
 // process that opens, reads and closes it). Cold cache, where the page cache can be dropped
-// (as root): cold_ratio= (wall time over that of the io_uring floor with batches of 256).
+// (as root): cold_ratio= (wall time over that of the io_uring floor with batches of 256). Before
+// them, recent_names_ms= and recent_names_cpu_ms=: the program over the files just written, which
+// are read twice as their change time is recent; the figures after are of the same files at rest.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/AtRest.h"
 #include "bench/NamesProgramRun.h"
 
 namespace {
@@ -27,6 +30,8 @@ constexpr int kRepetitions = 15;
 constexpr int kColdRepetitions = 5;
 // A run of one small file takes about a millisecond, and the clock counts in ticks of several.
 constexpr int kStartRepetitions = 201;
+// Runs over files just written: few, so that all end within the window.
+constexpr int kRecentRepetitions = 3;
 const std::string kBlock("\0\0first\0second\0third\0", 21);
 constexpr char kDropCaches[] = "/proc/sys/vm/drop_caches";
 
@@ -124,9 +129,13 @@ int main() {
   const fs::path root =
       fs::temp_directory_path() / ("quenlarch-batch-" + std::to_string(::getpid()));
   const std::vector<fs::path> files = WriteFiles(root);
-  AgeFiles(root);
-  CheckSameOutput(root);
   const std::string dir = root.string();
+  const auto written = std::chrono::steady_clock::now();
+  const Times recent = MeasureInTurn(kRecentRepetitions, {[&] {
+                                       return RunNamesProgram({"-r", dir}).cpuMs;
+                                     }})[0];
+  WaitUntilAtRest(written);
+  CheckSameOutput(root);
   const std::vector<Times> batch =
       MeasureInTurn(kRepetitions, {[&] {
                                      return RunNamesProgram({"-r", dir}).cpuMs;
@@ -150,6 +159,7 @@ int main() {
   std::printf("quenlarch_names_cpu_ms=%.2f plain_floor_cpu_ms=%.2f uring_floor_cpu_ms=%.2f\n",
               names.cpuMs, plain.cpuMs, uring.cpuMs);
   std::printf("same_calls_cpu_ms=%.2f\n", sameCalls.cpuMs);
+  std::printf("recent_names_ms=%.2f recent_names_cpu_ms=%.2f\n", recent.wallMs, recent.cpuMs);
   std::printf("minimal_read_cpu_ms=%.3f one_file_cpu_ms=%.3f\n", startup[0].cpuMs,
               startup[1].cpuMs);
   PrintFigure("floor_cpu_ratio", names.cpuMs / std::min(plain.cpuMs, uring.cpuMs),

@@ -4,7 +4,8 @@
 // one file of 2 GiB: big_peak_kib=<its peak resident memory in KiB>. Between them, a file of
 // 256 MiB with no zero byte, whose every byte is scanned to find no names: its peak memory
 // (nozero_peak_kib=) and its CPU time over that of a streaming read in this process
-// (nozero_cpu_ratio=). The files are at rest.
+// (nozero_cpu_ratio=). All of them are of files at rest; recent_names_ms=, recent_names_cpu_ms=
+// and recent_nozero_cpu_ms= are the same runs over the files just written, which are read twice.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/AtRest.h"
 #include "bench/NamesProgramRun.h"
 
 namespace {
@@ -26,6 +28,8 @@ constexpr std::uintmax_t kFileSize = std::uintmax_t{50} << 20;
 constexpr std::uintmax_t kHugeFileSize = std::uintmax_t{2} << 30;
 constexpr std::uintmax_t kNoZeroSize = std::uintmax_t{256} << 20;
 constexpr int kRepetitions = 5;
+// Runs over files just written: few, so that all end within the window.
+constexpr int kRecentRepetitions = 2;
 const std::string kBlock("\0\0first\0second\0third\0", 21);
 
 // A sparse file of the size, but for the block at its end.
@@ -90,13 +94,21 @@ int main() {
   const fs::path noZero = root / "nozero.ogf";
   WriteNoZeroFile(noZero);
   const std::vector<fs::path> files = WriteFiles(root / "models");
-  AgeFiles(root);
+  const auto written = std::chrono::steady_clock::now();
+  const Times recent =
+      MeasureInTurn(kRecentRepetitions, {[&] {
+                      return RunNamesProgram({"-r", (root / "models").string()}).cpuMs;
+                    }})[0];
+  const Times recentNoZero = MeasureInTurn(
+      kRecentRepetitions, {[&] { return RunNamesProgram({noZero.string()}).cpuMs; }})[0];
+  WaitUntilAtRest(written);
   // First, while this process is small: a child spawned from it counts its memory too.
   const long peakKib = RunNamesProgram({huge.string()}).peakKib;
   const long noZeroPeakKib = RunNamesProgram({noZero.string()}).peakKib;
   const auto [streaming, noZeroNames] = MeasureInTurn(
       kRepetitions, [&] { return StreamingRead(noZero); },
       [&] { return RunNamesProgram({noZero.string()}).cpuMs; });
+  fs::remove(noZero);
   const auto [plain, names] = MeasureInTurn(
       kRepetitions, [&] { return PlainWholeReads(files); },
       [&] {
@@ -106,8 +118,9 @@ int main() {
   std::printf("files=%d file_mib=%ju\n", kFiles, kFileSize >> 20);
   std::printf("plain_read_ms=%.2f plain_read_cpu_ms=%.2f\n", plain.wallMs, plain.cpuMs);
   std::printf("quenlarch_names_ms=%.2f quenlarch_names_cpu_ms=%.2f\n", names.wallMs, names.cpuMs);
-  std::printf("streaming_read_cpu_ms=%.2f nozero_cpu_ms=%.2f\n", streaming.cpuMs,
-              noZeroNames.cpuMs);
+  std::printf("recent_names_ms=%.2f recent_names_cpu_ms=%.2f\n", recent.wallMs, recent.cpuMs);
+  std::printf("streaming_read_cpu_ms=%.2f nozero_cpu_ms=%.2f recent_nozero_cpu_ms=%.2f\n",
+              streaming.cpuMs, noZeroNames.cpuMs, recentNoZero.cpuMs);
   std::printf("nozero_peak_kib=%ld\n", noZeroPeakKib);
   std::printf("nozero_cpu_ratio=%.4f\n", noZeroNames.cpuMs / streaming.cpuMs);
   std::printf("big_ratio=%.4f\n", names.wallMs / plain.wallMs);

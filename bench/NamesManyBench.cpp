@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/AtRest.h"
 #include "bench/NamesProgramRun.h"
 
 namespace {
@@ -63,7 +64,7 @@ int main() {
   const std::size_t blockSize = WriteManyNames(many);
   const fs::path large = root / "large";
   WriteLargeNames(large);
-  AgeFiles(root);
+  WaitUntilAtRest(std::chrono::steady_clock::now());
   // The peaks first, while this process is small: a child spawned from it counts its memory too.
   const long manyPeakKib = MedianPeak(3, {many.string()});
   const long largeCountPeakKib = MedianPeak(3, {"-c", "-r", large.string()});

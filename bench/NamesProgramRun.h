@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,22 +60,6 @@ inline ProgramRun RunProgram(std::string program, std::vector<std::string> argum
 inline ProgramRun RunNamesProgram(std::vector<std::string> arguments,
                                   const char* output = "/dev/null") {
   return RunProgram(QUENLARCH_NAMES_PROGRAM, std::move(arguments), output);
-}
-
-// Files changed within about a minute may be read twice, to catch writers that their stamp
-// misses; a figure is for files at rest. Sets the times of everything under root back, and waits
-// until the change times, which only the kernel sets, are past that too.
-inline void AgeFiles(const std::filesystem::path& root) {
-  constexpr time_t kRecent = 65;
-  const timespec back[2] = {{::time(nullptr) - 2 * kRecent, 0}, {::time(nullptr) - 2 * kRecent, 0}};
-  time_t newest = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    if (::utimensat(AT_FDCWD, entry.path().c_str(), back, AT_SYMLINK_NOFOLLOW) != 0) std::abort();
-    struct stat status {};
-    if (::lstat(entry.path().c_str(), &status) != 0) std::abort();
-    newest = std::max(newest, status.st_ctim.tv_sec);
-  }
-  while (::time(nullptr) <= newest + kRecent) ::sleep(1);
 }
 
 // Reads the whole file, to compare what two programs printed.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include "classlib/SysUtils.h"
@@ -12,6 +13,8 @@ namespace {
 constexpr std::size_t kGrowthStep = 4096;
 // A file that keeps changing after this many reads is given up.
 constexpr int kTries = 4;
+// The bytes compared at a time when a file is read again.
+constexpr std::size_t kCompareChunk = std::size_t{256} << 10;
 
 std::function<void()>& AfterReadHook() {
   static std::function<void()> hook;
@@ -77,6 +80,30 @@ std::optional<FileContent> ReadExactly(const std::filesystem::path& fileName, st
 
 EFOpenError OutOfMemoryError(const std::filesystem::path& fileName) {
   return EFOpenError(fileName, SysErrorMessage(OutOfMemoryErrorCode()));
+}
+
+bool ChangedRecently(const FileStamp& stamp) {
+  const std::int64_t window = kUnsettledWindow.count() * StampTicksPerSecond();
+  return stamp.changeTime > StampClockNow() - window;
+}
+
+bool ReadsTheSameAgain(const std::filesystem::path& fileName, std::span<const char> bytes,
+                       const ReadAt& readAt) {
+  return WithMemoryError(fileName, [&] {
+    CheckMemoryFor(kCompareChunk);
+    const std::unique_ptr<char[]> again(new char[kCompareChunk]);
+    for (std::size_t done = 0; done < bytes.size();) {
+      const std::span<const char> expected =
+          bytes.subspan(done, std::min(kCompareChunk, bytes.size() - done));
+      const std::span<char> into(again.get(), expected.size());
+      if (readAt(done, into) != into.size() ||
+          !std::equal(into.begin(), into.end(), expected.begin()))
+        return false;
+      done += expected.size();
+    }
+    char past = 0;
+    return readAt(bytes.size(), {&past, 1}) == 0;
+  });
 }
 
 void ReadUntilSteady(const std::filesystem::path& fileName, const std::function<bool()>& readOnce) {

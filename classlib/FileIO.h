@@ -1,6 +1,7 @@
 // Whole-file reading and atomic replacement; each platform has its own implementation.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -73,6 +74,31 @@ struct FileStamp {
   std::int64_t changeTime = 0;  // in the platform's units
   bool operator==(const FileStamp&) const = default;
 };
+
+// How long after its last change a file may still change with no sign in its stamp. A write
+// through a shared mapping moves the change time only when it makes a clean page dirty, so a page
+// stays writable unseen until the system writes it back: within 30 s on Linux by default, sooner
+// on Windows. A file whose change time is this recent, or ahead of the clock, is read a second
+// time and the bytes compared; one older is read once and trusted to its stamp.
+inline constexpr std::chrono::seconds kUnsettledWindow{60};
+
+// Whether the stamp's change time lies within kUnsettledWindow of now, or ahead of it. The one
+// place for that rule.
+bool ChangedRecently(const FileStamp& stamp);
+
+// The clock that change times follow, in the stamps' units, and how many of those make a second:
+// each platform's.
+std::int64_t StampClockNow();
+std::int64_t StampTicksPerSecond();
+
+// Reads at the offset until the span is full or the file ends, and returns the count.
+using ReadAt = std::function<std::size_t(std::uint64_t offset, std::span<char> into)>;
+
+// Reads the file again from its start and returns whether it holds these bytes once more, and no
+// more; for a file that changed too recently for its stamp to be trusted. Raises EFOpenError
+// naming the file when the memory to compare in cannot be had.
+bool ReadsTheSameAgain(const std::filesystem::path& fileName, std::span<const char> bytes,
+                       const ReadAt& readAt);
 
 inline constexpr char kChangedWhileRead[] = "file changed while it was read";
 inline constexpr char kNotRegularFile[] = "Not a regular file";

@@ -23,6 +23,9 @@ struct FolderEntry {
 // the long form of the path.
 class OpenFolder {
  public:
+  // What the platform holds of the open folder; each backend defines it.
+  struct Handle;
+
   // The folder at path; an empty path is the current folder. Raises EFOpenError naming the path,
   // with the system's reason, when it cannot be opened.
   explicit OpenFolder(const std::filesystem::path& path);
@@ -40,8 +43,9 @@ class OpenFolder {
   // with the system's reason, when it cannot be listed.
   std::vector<FolderEntry> Entries() const;
 
+  const Handle& SystemHandle() const { return *handle_; }
+
  private:
-  struct Handle;
   std::filesystem::path path_;
   std::unique_ptr<Handle> handle_;
 };

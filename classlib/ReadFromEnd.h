@@ -4,9 +4,12 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 
 #include "classlib/SysUtils.h"
+
+class OpenFolder;
 
 // Fills the span with the bytes of the file that follow those just taken; for a reader that holds
 // a long run of bytes as its length only.
@@ -34,11 +37,17 @@ class FromEndConsumer {
 };
 
 // A file to read; listedRegular says that a folder listing found it a regular file, not a link,
-// so that the look before the open can be left out (the look after it stays). The path is in the
-// system's own form, as a walk joins it, with no path object made for each of many files.
+// so that the look before the open can be left out (the look after it stays), and a link there
+// now is not followed. The path is in the system's own form, as a walk joins it, with no path
+// object made for each of many files. A file that a walk found names the folder that listed it,
+// held open, and where its name starts in the path: where the system opens files from a folder
+// (POSIX), it is opened from there, so that a folder on its path swapped for a link since the
+// listing is never followed out of the tree.
 struct FileToRead {
   std::filesystem::path::string_type path;
   bool listedRegular = false;
+  std::shared_ptr<const OpenFolder> folder = nullptr;
+  std::size_t nameStart = 0;
 };
 
 // Reads each regular file from its end, as far back as the consumer wants, in chunks that grow

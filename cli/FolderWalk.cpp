@@ -1,6 +1,7 @@
 #include "cli/FolderWalk.h"
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -65,23 +66,50 @@ std::vector<FolderEntry> WalkedEntries(const OpenFolder& folder) {
   return entries;
 }
 
-// One folder on the way down: it stays open for its subfolders, and its entries are taken in turn.
-// A file's path is the folder's prefix, the folder joined with nothing, and the file's name.
+// Folders held open at once on the way down, besides the top one. Those above them are opened
+// again from the nearest open one when the walk comes back, so that a tree of any depth fits in
+// any open-file limit, and a folder swapped for a link meanwhile is refused, not followed.
+constexpr std::size_t kOpenLevels = 16;
+
+// One folder on the way down: its entries, taken in turn, and the folder itself while it is the
+// top one or among the deepest. A file's path is the folder's prefix, the folder joined with
+// nothing, and the file's name.
 struct Level {
-  OpenFolder folder;
+  std::shared_ptr<const OpenFolder> folder;  // nothing while closed
+  fs::path path;
   std::vector<FolderEntry> entries;
-  fs::path::string_type prefix = (folder.Path() / "").native();
+  fs::path::string_type prefix = (path / "").native();
   std::size_t next = 0;
 };
+
+// Lets go of the folders between the top one and the deepest kOpenLevels; files found in them
+// and not yet read still hold theirs.
+void CloseSurplus(std::vector<Level>& levels) {
+  for (std::size_t i = 1; i + kOpenLevels < levels.size(); ++i) levels[i].folder.reset();
+}
+
+// The folder of the level at index, opened again from the nearest open level above it if it was
+// let go; those on the way are let go again unless they are among the deepest.
+std::shared_ptr<const OpenFolder> FolderOf(std::vector<Level>& levels, std::size_t index) {
+  std::size_t open = index;
+  while (!levels[open].folder) --open;  // the top one is never let go
+  for (std::size_t i = open + 1; i <= index; ++i) {
+    const FolderEntry entry{levels[i].path.filename().native(), FolderEntry::Kind::Folder};
+    levels[i].folder = std::make_shared<const OpenFolder>(*levels[i - 1].folder, entry);
+    if (i - 1 > 0 && i - 1 + kOpenLevels <= index) levels[i - 1].folder.reset();
+  }
+  return levels[index].folder;
+}
 
 // Opens and lists the folder that open gives, as the next level down; reports it when it fails.
 template <typename Open>
 void Enter(std::vector<Level>& levels, const fs::path& shown, const Open& open,
            const ErrorHandler& onError) {
   try {
-    OpenFolder folder = open();
-    std::vector<FolderEntry> entries = WalkedEntries(folder);
-    levels.push_back({std::move(folder), std::move(entries)});
+    auto folder = std::make_shared<const OpenFolder>(open());
+    std::vector<FolderEntry> entries = WalkedEntries(*folder);
+    levels.push_back({std::move(folder), shown, std::move(entries)});
+    CloseSurplus(levels);
   } catch (const EFOpenError& error) {
     onError(shown, error);
   }
@@ -100,13 +128,21 @@ void WalkOgfFiles(const fs::path& folder, const FoundFileHandler& onFile,
       levels.pop_back();
       continue;
     }
+    std::shared_ptr<const OpenFolder> open;
+    try {
+      open = FolderOf(levels, levels.size() - 1);
+    } catch (const EFOpenError& error) {  // it was moved or swapped since it was listed
+      onError(level.path, error);
+      levels.pop_back();
+      continue;
+    }
     const FolderEntry& entry = level.entries[level.next++];
     if (entry.kind == FolderEntry::Kind::File) {
-      onFile({level.prefix + entry.name, entry.listedRegular});
+      const std::size_t nameStart = level.prefix.size();
+      onFile({level.prefix + entry.name, entry.listedRegular, std::move(open), nameStart});
     } else {
       Enter(
-          levels, level.folder.Path() / entry.name, [&] { return OpenFolder(level.folder, entry); },
-          onError);
+          levels, level.path / entry.name, [&] { return OpenFolder(*open, entry); }, onError);
     }
   }
 }

@@ -27,6 +27,9 @@ FileNames ReadStandardInputNames(NameRun::Keep keep) {
 
 // Many files to a ring, yet few enough that the output soon follows the walk.
 constexpr std::size_t kBatchSize = 1024;
+// Each queued file holds its folder open: a batch of files from many small folders, deep in a
+// tree, goes before it holds more folders than this.
+constexpr std::size_t kFoldersAtOnce = 16;
 
 }  // namespace
 
@@ -55,9 +58,13 @@ void NamesPrinter::PrintArguments(std::span<const CommandLineArgument> arguments
 }
 
 void NamesPrinter::Queue(FileToRead file, std::string shownPath) {
+  if (file.folder && file.folder.get() != lastQueuedFolder_) {
+    lastQueuedFolder_ = file.folder.get();
+    ++queuedFolders_;
+  }
   queued_.push_back(std::move(file));
   queuedShown_.push_back(std::move(shownPath));
-  if (queued_.size() == kBatchSize) PrintQueued();
+  if (queued_.size() == kBatchSize || queuedFolders_ == kFoldersAtOnce) PrintQueued();
 }
 
 void NamesPrinter::PrintQueued() {
@@ -70,6 +77,8 @@ void NamesPrinter::PrintQueued() {
       Keep());
   queued_.clear();
   queuedShown_.clear();
+  lastQueuedFolder_ = nullptr;
+  queuedFolders_ = 0;
 }
 
 // An empty folder is the current one, whose files show as relative paths.

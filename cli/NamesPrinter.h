@@ -51,4 +51,7 @@ class NamesPrinter {
   // The files waiting to be read in one batch, and their paths as shown.
   std::vector<FileToRead> queued_;
   std::vector<std::string> queuedShown_;
+  // The folders that the queued files hold open, and the last of them.
+  std::size_t queuedFolders_ = 0;
+  const OpenFolder* lastQueuedFolder_ = nullptr;
 };

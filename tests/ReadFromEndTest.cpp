@@ -127,6 +127,38 @@ TEST_F(ReadFromEndTest, ReadsNothingBeforeTheBlock) {
   EXPECT_EQ(recorder.Content(0), content.substr(content.size() - recorder.Content(0).size()));
 }
 
+// The window: a change time within it of now, or ahead of the clock, is recent.
+TEST_F(ReadFromEndTest, ARecentChangeIsOneWithinTheWindowOrAhead) {
+  const std::int64_t second = StampTicksPerSecond();
+  const std::int64_t window = kUnsettledWindow.count() * second;
+  const struct {
+    std::int64_t fromNow;
+    bool recent;
+  } cases[] = {
+      {0, true},
+      {-window + 5 * second, true},
+      {-window - 5 * second, false},
+      {-3600 * second, false},
+      {3600 * second, true},
+  };
+  for (const auto& c : cases) {
+    const FileStamp stamp{1, StampClockNow() + c.fromNow};
+    EXPECT_EQ(ChangedRecently(stamp), c.recent) << c.fromNow / second << " s from now";
+  }
+}
+
+// A file changed just now may still change with no sign in its stamp: it is read a second time,
+// and its bytes compared, on every platform.
+TEST_F(ReadFromEndTest, AFileJustWrittenIsReadTwice) {
+  const std::string content = std::string(300 * kKiB, 'x') + kTwoNames;
+  const std::vector<FileToRead> files = {{Write("new.ogf", content)}};
+  Recorder recorder(files.size());
+  ReadFilesFromEnd(files, recorder);
+  EXPECT_FALSE(recorder.File(0).error);
+  EXPECT_EQ(recorder.restarts, 1);
+  EXPECT_EQ(recorder.Content(0), content.substr(content.size() - recorder.Content(0).size()));
+}
+
 // A file that is cut, or that grows, while it is read is read again from its end; one that keeps
 // changing ends with an error, never with part of its names.
 TEST_F(ReadFromEndTest, AFileThatChangesWhileReadIsReadAgainOrFails) {
@@ -155,7 +187,9 @@ TEST_F(ReadFromEndTest, AFileThatChangesWhileReadIsReadAgainOrFails) {
       const std::string what = std::string(change.change) + ", " + std::to_string(changedReads);
       if (changedReads == 1) {
         EXPECT_FALSE(recorder.File(0).error) << what;
-        EXPECT_EQ(recorder.restarts, 1) << what;
+        // Once for the change, and once before the reading that is compared with the one before
+        // it, as the file changed just now.
+        EXPECT_EQ(recorder.restarts, 2) << what;
         EXPECT_EQ(recorder.Content(0),
                   ReadBytes(files[0].path)
                       .substr(ReadBytes(files[0].path).size() - recorder.Content(0).size()))

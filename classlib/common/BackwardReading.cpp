@@ -1,6 +1,7 @@
 #include "classlib/common/BackwardReading.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "classlib/SysUtils.h"
 
@@ -45,7 +46,19 @@ BackwardReading::Outcome BackwardReading::Got(
                                                                        : Outcome::kDone;
 }
 
-bool ReadFromEndOnce(OpenedInput& file, const std::filesystem::path& path, const TakeBytes& take) {
+namespace {
+
+// What a reading found of the file's stamp.
+enum class Steadiness {
+  kChanged,
+  kSteady,
+  kUnsettled,  // the same, but changed too recently for that to prove anything
+};
+
+// Reads the file from its end with plain calls as far as take wants. Where the file changed
+// recently, digest takes every byte that take saw, those read again for it included.
+Steadiness ReadFromEndOnce(OpenedInput& file, const std::filesystem::path& path,
+                           const TakeBytes& take, ByteDigest& digest) {
   const auto readSome = [&](std::span<char> into) { return file.ReadSome(into); };
   // The whole content has no bytes after it to read again.
   const auto takeWhole = [&] {
@@ -53,29 +66,62 @@ bool ReadFromEndOnce(OpenedInput& file, const std::filesystem::path& path, const
   };
   if (file.IsStream()) {
     takeWhole();
-    return true;
+    return Steadiness::kSteady;
   }
   const FileStamp before = file.Stamp();
+  const auto steadiness = [&] {
+    return file.Stamp() == before ? Steadiness::kSteady : Steadiness::kChanged;
+  };
   if (before.size == 0) {
     takeWhole();
-    return file.Stamp() == before;
+    return steadiness();
   }
+  const bool unsettled = ChangedRecently(before);
+  const TakeBytes digesting = unsettled ? Digesting(take, digest) : TakeBytes();
+  const auto readAt = [&](std::uint64_t offset, std::span<char> into) {
+    return file.ReadAt(offset, into);
+  };
   BackwardReading reading(before.size);
   for (bool first = true;; first = false) {
     const BackwardReading::Chunk chunk = reading.Next();
     const std::size_t count = file.ReadAt(chunk.offset, chunk.into);
     RunAfterReadHook();
-    const BackwardReading::Outcome outcome = reading.Got(
-        count, take,
-        [&](std::uint64_t offset, std::span<char> into) { return file.ReadAt(offset, into); });
+    const BackwardReading::Outcome outcome =
+        reading.Got(count, unsettled ? digesting : take, readAt);
     if (outcome == BackwardReading::Outcome::kDone) break;
     if (outcome == BackwardReading::Outcome::kMore) continue;
     // A pseudo-file that reports more than it holds ends short at once, and stays the same.
-    if (!first || !file.HoldsNoBlocks() || file.Stamp() != before) return false;
+    if (!first || !file.HoldsNoBlocks() || file.Stamp() != before) return Steadiness::kChanged;
     takeWhole();
-    break;
+    return steadiness();
   }
-  return file.Stamp() == before;
+  const Steadiness found = steadiness();
+  return found == Steadiness::kSteady && unsettled ? Steadiness::kUnsettled : found;
+}
+
+}  // namespace
+
+void ByteDigest::Add(std::span<const char> bytes) {
+  Mix(bytes.size());
+  std::size_t at = 0;
+  for (; bytes.size() - at >= sizeof(std::uint64_t); at += sizeof(std::uint64_t)) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    Mix(word);
+  }
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, bytes.data() + at, bytes.size() - at);
+  Mix(tail);
+}
+
+TakeBytes Digesting(const TakeBytes& take, ByteDigest& digest) {
+  return [&take, &digest](std::span<const char> bytes, bool atStart, const ReadAfter& readAfter) {
+    digest.Add(bytes);
+    return take(bytes, atStart, [&](std::span<char> into) {
+      readAfter(into);
+      digest.Add(into);
+    });
+  };
 }
 
 std::optional<EFOpenError> ReadSteadyFromEnd(const std::filesystem::path& path,
@@ -83,7 +129,16 @@ std::optional<EFOpenError> ReadSteadyFromEnd(const std::filesystem::path& path,
                                              const std::function<void()>& restart) {
   return FailureOf(path, [&] {
     ReadUntilSteady(path, [&] {
-      if (ReadFromEndOnce(*open(), path, take)) return true;
+      const std::unique_ptr<OpenedInput> file = open();
+      ByteDigest first;
+      Steadiness found = ReadFromEndOnce(*file, path, take, first);
+      if (found == Steadiness::kUnsettled) {
+        restart();
+        ByteDigest second;
+        found = ReadFromEndOnce(*file, path, take, second);
+        if (found != Steadiness::kChanged && second != first) found = Steadiness::kChanged;
+      }
+      if (found != Steadiness::kChanged) return true;
       restart();
       return false;
     });

@@ -68,14 +68,32 @@ class BackwardReading {
   std::size_t asked_ = 0;
 };
 
-// Reads the file from its end with plain calls as far as take wants; a stream, or a file that
-// reports a size of 0 as pseudo-files do, is read whole. Returns whether the file stayed the
-// same throughout.
-bool ReadFromEndOnce(OpenedInput& file, const std::filesystem::path& path, const TakeBytes& take);
+// A digest of the bytes that a reading handed on, in their order, to tell two readings of a file
+// apart without holding the bytes: a difference within any one word always changes it, as each
+// step is a bijection of the digest so far.
+class ByteDigest {
+ public:
+  void Add(std::span<const char> bytes);
+  bool operator==(const ByteDigest&) const = default;
 
-// Opens and reads the file from its end until it stays the same throughout a reading; restart
-// tells the taker to forget what it took before another. Returns the error that ended it, if
-// any: the file's own, running out of memory, or its changing on every try.
+ private:
+  void Mix(std::uint64_t word) {
+    value_ = (value_ ^ word) * 0x9E3779B97F4A7C15u;  // odd: a bijection
+    value_ ^= value_ >> 29;
+  }
+
+  std::uint64_t value_ = 0;
+};
+
+// Hands the bytes on to take, and adds them to the digest, with those that take reads again.
+TakeBytes Digesting(const TakeBytes& take, ByteDigest& digest);
+
+// Opens and reads the file from its end, as far as take wants, until it stays the same throughout
+// a reading; a stream, or a file that reports a size of 0 as pseudo-files do, is read whole. A
+// file that changed too recently for its stamp to be trusted is read twice, and the bytes that
+// take saw must be the same both times. restart tells the taker to forget what it took before
+// another reading. Returns the error that ended it, if any: the file's own, running out of memory,
+// or its changing on every try.
 std::optional<EFOpenError> ReadSteadyFromEnd(const std::filesystem::path& path,
                                              const OpenInput& open, const TakeBytes& take,
                                              const std::function<void()>& restart);

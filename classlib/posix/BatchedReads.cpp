@@ -10,6 +10,7 @@
 #include <new>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "classlib/SysUtils.h"
@@ -20,6 +21,18 @@
 #include "classlib/posix/IoRing.h"
 
 namespace {
+
+// Where a file is opened from: its name in the folder that listed it, or its path.
+struct NameAt {
+  explicit NameAt(const FileToRead& file) : name(file.path.c_str()) {
+    if (const std::optional<NameInFolder> in = NameInItsFolder(file)) {
+      folder = in->folder;
+      name = in->name;
+    }
+  }
+  int folder = AT_FDCWD;
+  const char* name;
+};
 
 // Whether the process may open one more descriptor.
 bool DescriptorFree() {
@@ -72,8 +85,9 @@ class Batch {
     }
     Step(
         [&](BatchFile& file, std::uint64_t tag) {
-          io_uring_prep_openat(Sqe(tag), AT_FDCWD, file.file.path.c_str(),
-                               O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+          const NameAt at(file.file);
+          io_uring_prep_openat(Sqe(tag), at.folder, at.name,
+                               kInputFlags | NoFollow(file.file.listedRegular), 0);
         },
         [&](BatchFile& file, int result) { TakeOpened(file, result); });
     for (BatchFile& file : files_) {
@@ -108,7 +122,8 @@ class Batch {
 
   static void TakeStatus(BatchFile& file) {
     struct stat status {};
-    if (::stat(file.file.path.c_str(), &status) != 0) {
+    const NameAt at(file.file);
+    if (::fstatat(at.folder, at.name, &status, 0) != 0) {
       if (errno == ENAMETOOLONG) return file.LeaveToPlainCalls();  // they open it folder by folder
       return file.Fail(errno);
     }
@@ -134,6 +149,7 @@ class Batch {
     // Pseudo-files report a size of 0 and are read whole, with plain calls.
     if (status.st_size == 0) return file.LeaveToPlainCalls();
     file.before = StampOf(status);
+    file.unsettled = ChangedRecently(file.before);
     file.reading.emplace(file.before.size);
   }
 
@@ -163,14 +179,15 @@ class Batch {
         count += ReadAllAt(file.descriptor.Get(), chunk.offset + count, chunk.into.subspan(count),
                            file.file.path);
       RunAfterReadHook();
-      const auto outcome = file.reading->Got(
-          count,
-          [&](std::span<const char> bytes, bool atStart, const ReadAfter& readAfter) {
-            return consumer_.Take(first_ + Slot(file), bytes, atStart, readAfter);
-          },
-          [&](std::uint64_t offset, std::span<char> into) {
-            return ReadAllAt(file.descriptor.Get(), offset, into, file.file.path);
-          });
+      const TakeBytes take = [&](std::span<const char> bytes, bool atStart,
+                                 const ReadAfter& readAfter) {
+        return consumer_.Take(first_ + Slot(file), bytes, atStart, readAfter);
+      };
+      const auto outcome =
+          file.reading->Got(count, file.unsettled ? Digesting(take, file.digest) : take,
+                            [&](std::uint64_t offset, std::span<char> into) {
+                              return ReadAllAt(file.descriptor.Get(), offset, into, file.file.path);
+                            });
       if (outcome == BackwardReading::Outcome::kMore) return;
       file.reading->Release();
       if (outcome == BackwardReading::Outcome::kChanged) return file.LeaveToPlainCalls();
@@ -178,12 +195,21 @@ class Batch {
     });
   }
 
-  // Once a file's reading is over, its status again: if it changed, plain calls read it anew.
-  static void TakeClosingStatus(BatchFile& file) {
+  // Once a file's reading is over, its status again: if it changed, plain calls read it anew. A
+  // file that changed recently is read a second time, and where the bytes differ, it changed.
+  void TakeClosingStatus(BatchFile& file) {
     file.checking = false;
     struct stat status {};
     if (::fstat(file.descriptor.Get(), &status) != 0) return file.Fail(errno);
     if (StampOf(status) != file.before) return file.LeaveToPlainCalls();
+    if (file.unsettled && !file.secondReading) {
+      file.secondReading = true;
+      file.firstDigest = std::exchange(file.digest, ByteDigest());
+      consumer_.Restart(first_ + Slot(file));
+      file.reading.emplace(file.before.size);
+      return;
+    }
+    if (file.unsettled && file.digest != file.firstDigest) return file.LeaveToPlainCalls();
     file.done = true;
   }
 

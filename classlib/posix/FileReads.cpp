@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <ctime>
 
 #include "classlib/SysUtils.h"
 #include "classlib/common/BackwardReading.h"
+#include "classlib/posix/FolderHandle.h"
 #include "classlib/posix/InputFile.h"
 
 namespace {
@@ -15,7 +17,8 @@ class PlainInput : public OpenedInput {
  public:
   explicit PlainInput(const FileToRead& file)
       : path_(file.path),
-        file_(OpenInputFile(file.path, {.pipes = true, .listedRegular = file.listedRegular})) {}
+        file_(OpenInputFile(file.path, {.pipes = true, .listedRegular = file.listedRegular},
+                            NameInItsFolder(file))) {}
 
   bool IsStream() const override { return S_ISFIFO(file_.status.st_mode); }
   bool HoldsNoBlocks() const override { return file_.status.st_blocks == 0; }
@@ -45,6 +48,16 @@ FileStamp StampOf(const struct stat& status) {
           status.st_ctim.tv_sec * std::int64_t{1000000000} + status.st_ctim.tv_nsec};
 }
 
+std::int64_t StampClockNow() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec * std::int64_t{1000000000} + now.tv_nsec;
+}
+
+std::int64_t StampTicksPerSecond() {
+  return 1000000000;
+}
+
 std::size_t ReadSomeOf(int fd, std::span<char> into, const std::filesystem::path& path) {
   const ssize_t got = RetryOnSignal(
       [&] { return ::read(fd, into.data(), std::min<std::size_t>(into.size(), SSIZE_MAX)); });
@@ -65,6 +78,11 @@ std::size_t ReadAllAt(int fd, std::uint64_t offset, std::span<char> into,
     done += static_cast<std::size_t>(got);
   }
   return done;
+}
+
+std::optional<NameInFolder> NameInItsFolder(const FileToRead& file) {
+  if (!file.folder) return std::nullopt;
+  return NameInFolder{file.folder->SystemHandle().fd.Get(), file.path.c_str() + file.nameStart};
 }
 
 void ReadWithPlainCalls(std::size_t index, const FileToRead& file, FromEndConsumer& consumer) {

@@ -14,6 +14,7 @@
 
 #include "classlib/FileIO.h"
 #include "classlib/ReadFromEnd.h"
+#include "classlib/posix/InputFile.h"
 
 // Runs the call again while a signal cuts it short. Returns what the last run gave, -1 with errno
 // set on failure.
@@ -38,6 +39,10 @@ std::size_t ReadSomeOf(int fd, std::span<char> into, const std::filesystem::path
 // EFOpenError naming the path.
 std::size_t ReadAllAt(int fd, std::uint64_t offset, std::span<char> into,
                       const std::filesystem::path& path);
+
+// Where a file that a walk found is opened from: its name in the folder that listed it. Nothing
+// for a file named by its path.
+std::optional<NameInFolder> NameInItsFolder(const FileToRead& file);
 
 // Reads the file from its end with plain calls, as ReadFilesFromEnd does, and tells the consumer
 // how it ended.

@@ -9,12 +9,9 @@
 
 #include "classlib/SysUtils.h"
 #include "classlib/posix/FileDescriptor.h"
+#include "classlib/posix/FolderHandle.h"
 
 namespace fs = std::filesystem;
-
-struct OpenFolder::Handle {
-  FileDescriptor fd;
-};
 
 namespace {
 

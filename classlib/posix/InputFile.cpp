@@ -15,34 +15,43 @@ namespace {
 // walked folder by folder, so that any length works.
 class PathAt {
  public:
-  explicit PathAt(const std::filesystem::path& path) : name_(path.native()) {
+  PathAt(const std::filesystem::path& path, std::optional<NameInFolder> in)
+      : name_(in ? in->name : path.native()) {
+    if (in) {
+      given_ = in->folder;
+      return;
+    }
     if (name_.size() < PATH_MAX) return;
     name_ = path.filename().native();
-    std::filesystem::path walked;
     for (const std::filesystem::path& part : path.parent_path()) {
-      walked /= part;
       const int at = folder_.Valid() ? folder_.Get() : AT_FDCWD;
       FileDescriptor next(::openat(at, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
       if (!next.Valid()) throw EFOpenError(path, SysErrorMessage(errno));
       folder_ = std::move(next);
     }
   }
-  int Folder() const { return folder_.Valid() ? folder_.Get() : AT_FDCWD; }
+  int Folder() const { return folder_.Valid() ? folder_.Get() : given_; }
   const char* Name() const { return name_.c_str(); }
 
  private:
+  int given_ = AT_FDCWD;
   FileDescriptor folder_;
   std::string name_;
 };
 
 }  // namespace
 
-InputFile OpenInputFile(const std::filesystem::path& fileName, InputKinds kinds) {
+int NoFollow(bool listedRegular) {
+  return listedRegular ? O_NOFOLLOW : 0;
+}
+
+InputFile OpenInputFile(const std::filesystem::path& fileName, InputKinds kinds,
+                        std::optional<NameInFolder> in) {
   const auto fail = [&](int code) { return EFOpenError(fileName, SysErrorMessage(code)); };
   const auto refuse = [&](mode_t mode) {
     if (const auto refusal = RefusalOf(mode, kinds.pipes)) throw EFOpenError(fileName, *refusal);
   };
-  const PathAt at(fileName);
+  const PathAt at(fileName, in);
   InputFile file;
   // Refused before any open: opening a device can act on it, and even a non-blocking open of a
   // FIFO wakes a writer that waits for a reader.
@@ -53,8 +62,8 @@ InputFile OpenInputFile(const std::filesystem::path& fileName, InputKinds kinds)
   }
   // Non-blocking, so that a file swapped for a FIFO or a device since cannot hold the open;
   // fstat then refuses the device.
-  file.descriptor = FileDescriptor(
-      ::openat(at.Folder(), at.Name(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  file.descriptor =
+      FileDescriptor(::openat(at.Folder(), at.Name(), kInputFlags | NoFollow(kinds.listedRegular)));
   if (!file.descriptor.Valid()) throw fail(errno);
   if (::fstat(file.descriptor.Get(), &file.status) != 0) throw fail(errno);
   refuse(file.status.st_mode);

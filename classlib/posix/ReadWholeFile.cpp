@@ -18,15 +18,23 @@ FileContent ReadWholeFile(const std::filesystem::path& fileName) {
     // Pseudo-files report a size of 0 and are read as far as they go.
     if (before.size == 0) {
       content = ReadStream(fileName, readSome);
-    } else {
-      content = ReadExactly(fileName, static_cast<std::size_t>(before.size), readSome);
+      return CurrentStamp(file, fileName) == before;
     }
+    content = ReadExactly(fileName, static_cast<std::size_t>(before.size), readSome);
     const bool steady = CurrentStamp(file, fileName) == before;
     // A pseudo-file that reports more than it holds ends short, and stays the same.
     if (!content && steady && file.status.st_blocks == 0 &&
-        ::lseek(file.descriptor.Get(), 0, SEEK_SET) == 0)
+        ::lseek(file.descriptor.Get(), 0, SEEK_SET) == 0) {
       content = ReadStream(fileName, readSome);
-    return content && steady;
+      return true;
+    }
+    if (!content || !steady) return false;
+    if (!ChangedRecently(before)) return true;
+    return ReadsTheSameAgain(fileName, content->Bytes(),
+                             [&](std::uint64_t offset, std::span<char> into) {
+                               return ReadAllAt(file.descriptor.Get(), offset, into, fileName);
+                             }) &&
+           CurrentStamp(file, fileName) == before;
   });
   return std::move(*content);
 }

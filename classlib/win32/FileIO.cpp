@@ -34,6 +34,20 @@ std::size_t ReadFileOnce(HANDLE file, std::span<char> into, OVERLAPPED* at,
   throw LastError(path);
 }
 
+std::size_t ReadAllAt(HANDLE file, std::uint64_t offset, std::span<char> into,
+                      const std::filesystem::path& path) {
+  std::size_t done = 0;
+  while (done < into.size()) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset + done);
+    at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
+    const std::size_t got = ReadFileOnce(file, into.subspan(done), &at, path);
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
 FileStamp CurrentStamp(HANDLE file, const std::filesystem::path& path) {
   LARGE_INTEGER size{};
   FILE_BASIC_INFO times{};
@@ -41,6 +55,17 @@ FileStamp CurrentStamp(HANDLE file, const std::filesystem::path& path) {
       !::GetFileInformationByHandleEx(file, FileBasicInfo, &times, sizeof times))
     throw LastError(path);
   return {static_cast<std::uint64_t>(size.QuadPart), times.ChangeTime.QuadPart};
+}
+
+// Change times count 100 ns since 1601, as the system clock's file time does.
+std::int64_t StampClockNow() {
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  return static_cast<std::int64_t>((std::uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime);
+}
+
+std::int64_t StampTicksPerSecond() {
+  return 10000000;
 }
 
 FileContent ReadWholeFile(const std::filesystem::path& fileName) {
@@ -58,10 +83,16 @@ FileContent ReadWholeFile(const std::filesystem::path& fileName) {
     // Pseudo-files report a size of 0 and are read as far as they go.
     if (before.size == 0) {
       content = ReadStream(fileName, readSome);
-    } else {
-      content = ReadExactly(fileName, static_cast<std::size_t>(before.size), readSome);
+      return CurrentStamp(file.get(), fileName) == before;
     }
-    return content && CurrentStamp(file.get(), fileName) == before;
+    content = ReadExactly(fileName, static_cast<std::size_t>(before.size), readSome);
+    if (!content || CurrentStamp(file.get(), fileName) != before) return false;
+    if (!ChangedRecently(before)) return true;
+    return ReadsTheSameAgain(fileName, content->Bytes(),
+                             [&](std::uint64_t offset, std::span<char> into) {
+                               return ReadAllAt(file.get(), offset, into, fileName);
+                             }) &&
+           CurrentStamp(file.get(), fileName) == before;
   });
   return std::move(*content);
 }

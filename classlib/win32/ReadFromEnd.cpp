@@ -21,16 +21,7 @@ class WindowsInput : public OpenedInput {
   FileStamp Stamp() override { return CurrentStamp(file_.get(), path_); }
 
   std::size_t ReadAt(std::uint64_t offset, std::span<char> into) override {
-    std::size_t done = 0;
-    while (done < into.size()) {
-      OVERLAPPED at{};
-      at.Offset = static_cast<DWORD>(offset + done);
-      at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
-      const std::size_t got = ReadFileOnce(file_.get(), into.subspan(done), &at, path_);
-      if (got == 0) break;
-      done += got;
-    }
-    return done;
+    return ReadAllAt(file_.get(), offset, into, path_);
   }
 
   std::size_t ReadSome(std::span<char> into) override {

@@ -3,16 +3,20 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/limits.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "classlib/Console.h"
 #include "classlib/posix/FileDescriptor.h"
 #include "cli/FolderWalk.h"
 #include "names/TrailingNames.h"
 #include "tests/TestFiles.h"
+#include "tests/posix/BatchedReading.h"
+#include "tests/posix/PosixTests.h"
 
 namespace {
 
@@ -103,6 +107,80 @@ TEST_F(PosixWalkTest, OnlyWhatTheListingCallsRegularIsMarkedSo) {
   EXPECT_TRUE(walked.files[0].listedRegular);
   EXPECT_EQ(walked.files[1].path, Dir() / "b.ogf");
   EXPECT_FALSE(walked.files[1].listedRegular);
+}
+
+// A folder swapped for a link to one outside the tree after it was listed: the files found in it
+// are read from the folder that was listed, on the plain path and the batched one, never from
+// where the link leads.
+TEST_F(PosixWalkTest, AFolderSwappedForALinkIsNeverFollowed) {
+  for (const bool batched : {false, true}) {
+    if (batched && !RingAvailable()) continue;
+    const fs::path top = Dir() / (batched ? "batched" : "plain");
+    fs::create_directories(top / "tree" / "sub");
+    fs::create_directories(top / "outside");
+    for (int i = 0; i < 10; ++i) {
+      const std::string name = "f" + std::to_string(i) + ".ogf";
+      WriteBytes(top / "tree" / "sub" / name, Bytes({0}) + "inside" + Bytes({0}));
+      WriteBytes(top / "outside" / name, Bytes({0}) + "outside" + Bytes({0}));
+    }
+    const Walked walked = Walk(top / "tree");
+    ASSERT_EQ(walked.files.size(), 10u);
+    fs::rename(top / "tree" / "sub", top / "moved");
+    fs::create_directory_symlink("../outside", top / "tree" / "sub");
+
+    std::vector<std::string> read;
+    const auto collect = [&] {
+      CollectTrailingNamesOfFiles(walked.files, [&](std::size_t, FileNames& result) {
+        read.push_back(result.error ? result.error->Message() : Strings(result.names).at(0));
+      });
+    };
+    if (batched) {
+      collect();
+    } else {
+      const RingRefused refused(ENOSYS);
+      collect();
+    }
+    EXPECT_EQ(read, std::vector<std::string>(10, "inside")) << (batched ? "batched" : "plain");
+  }
+}
+
+// A tree far deeper than the open-file limit allows folders open at once is walked whole, with
+// a file on each level after its subfolder, so that each level is needed again on the way up.
+TEST_F(PosixWalkTest, ATreeDeeperThanTheOpenFileLimitIsWalked) {
+  constexpr int kDepth = 100;
+  fs::path level = Dir();
+  std::string expected;
+  for (int depth = 0; depth < kDepth; ++depth) {
+    level /= "d";
+    fs::create_directory(level);
+    WriteBytes(level / "z.ogf", kTwoNames);
+  }
+  for (int depth = kDepth; depth > 0; --depth) {
+    fs::path file = Dir();
+    for (int i = 0; i < depth; ++i) file /= "d";
+    file /= "z.ogf";
+    expected += file.native() + "\tdef\n" + file.native() + "\tabc\n";
+  }
+  struct Collected : TOutputStream {
+    std::string text;
+    void Write(std::string_view bytes) override { text += bytes; }
+    void Flush() override {}
+  };
+  const std::string outcome = ErrorInChild([&] {
+    const int lowestFree = FileDescriptor(::fcntl(0, F_DUPFD, 0)).Get();
+    const auto limit = static_cast<rlim_t>(lowestFree + 32);
+    const rlimit low{limit, limit};
+    if (::setrlimit(RLIMIT_NOFILE, &low) != 0) throw Unavailable{"no lower open-file limit"};
+    Collected out;
+    Collected err;
+    const std::vector<CommandLineArgument> arguments = {{"-r", "-r"}, {Dir().native(), Dir()}};
+    const int status = ConsoleProgramEntry(arguments, out, err);
+    if (status != 0 || !err.text.empty())
+      throw Exception("status " + std::to_string(status) + ": " + err.text);
+    if (out.text != expected) throw Exception("other output: " + out.text.substr(0, 400));
+  });
+  if (outcome.starts_with(kUnavailable)) GTEST_SKIP() << outcome;
+  EXPECT_EQ(outcome, kNoError);
 }
 
 }  // namespace
