@@ -110,7 +110,7 @@ void ByteDigest::Add(std::span<const char> bytes) {
     Mix(word);
   }
   std::uint64_t tail = 0;
-  std::memcpy(&tail, bytes.data() + at, bytes.size() - at);
+  if (at < bytes.size()) std::memcpy(&tail, bytes.data() + at, bytes.size() - at);
   Mix(tail);
 }
 

@@ -6,11 +6,13 @@
 #include <sys/mman.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "classlib/FileIO.h"
 #include "classlib/posix/FileDescriptor.h"
 #include "names/TrailingNames.h"
 #include "tests/TestFiles.h"
@@ -93,7 +95,10 @@ TEST_F(PosixSweptFileTest, NoResultSpansTwoSweeps) {
       if (!result.error) check(path, Strings(result.names));
     });
   };
-  for (int reading = 0; reading < 5; ++reading) {
+  // The file counts as changed recently only within the window from its last stamp: a slow build
+  // stops reading well before the window ends, where a mapping's writes would go unseen.
+  const auto stop = std::chrono::steady_clock::now() + kUnsettledWindow / 2;
+  for (int reading = 0; reading < 5 && std::chrono::steady_clock::now() < stop; ++reading) {
     try {
       TStringList names;
       CollectTrailingNames(file, names);
