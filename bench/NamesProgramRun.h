@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -35,11 +36,14 @@ inline double ProcessCpuMs() {
   return time.tv_sec * 1e3 + time.tv_nsec / 1e6;
 }
 
-// Runs the program with the arguments, its output going nowhere, and aborts unless it succeeds.
-inline ProgramRun RunProgram(std::string program, std::vector<std::string> arguments) {
+// Runs the program with the arguments, its output going to the file named (nowhere by default),
+// and aborts unless it succeeds.
+inline ProgramRun RunProgram(std::string program, std::vector<std::string> arguments,
+                             const char* output = "/dev/null") {
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
-  ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output, O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
   std::vector<char*> argv = {program.data()};
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -53,8 +57,25 @@ inline ProgramRun RunProgram(std::string program, std::vector<std::string> argum
   return {Ms(usage.ru_utime) + Ms(usage.ru_stime), usage.ru_maxrss};
 }
 
-inline ProgramRun RunNamesProgram(std::vector<std::string> arguments) {
-  return RunProgram(QUENLARCH_NAMES_PROGRAM, std::move(arguments));
+inline ProgramRun RunNamesProgram(std::vector<std::string> arguments,
+                                  const char* output = "/dev/null") {
+  return RunProgram(QUENLARCH_NAMES_PROGRAM, std::move(arguments), output);
+}
+
+// Reads the whole file, to compare what two programs printed.
+inline std::string FileBytes(const std::filesystem::path& path) {
+  std::string bytes;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) std::abort();
+  char buffer[1 << 16];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+  ::close(fd);
+  return bytes;
+}
+
+// A figure beside the target that it is measured against.
+inline void PrintFigure(const char* name, double value, const char* target) {
+  std::printf("%s=%.3f  (target: %s)\n", name, value, target);
 }
 
 inline double Median(std::vector<double> values) {

@@ -1,8 +1,9 @@
 /* What quenlarch-names -r asks of the kernel, in a C process of its own and nothing more: the
-   walk of the folders from their descriptors, and for each .ogf file, in batches of 64, the open
-   through io_uring, its status with a plain call, the read of its last 4 KiB through io_uring,
-   its status again (the check that it did not change) and the close through io_uring. The
-   program's own cost is its CPU time over this one's. Takes the folder; prints nothing. */
+   walk of the folders from their descriptors, and for each .ogf file, in batches of up to 64 of a
+   folder's files, the open from its folder through io_uring, its status with a plain call, the read
+   of its last 4 KiB through io_uring, its status again (the check that it did not change) and the
+   close through io_uring. The program's own cost is its CPU time over this one's. Takes the folder;
+   prints nothing. */
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,7 +17,8 @@
 enum { kBatch = 64, kTail = 4096 };
 
 static struct io_uring ring;
-static char paths[kBatch][4096];
+static char paths[kBatch][256];
+static int folders[kBatch];
 static int fds[kBatch];
 static char tails[kBatch][kTail];
 static unsigned queued;
@@ -37,7 +39,7 @@ static void ReadBatch(void) {
   struct stat status[kBatch];
   for (unsigned i = 0; i < count; ++i) {
     struct io_uring_sqe* sqe = io_uring_get_sqe(&ring);
-    io_uring_prep_openat(sqe, AT_FDCWD, paths[i], O_RDONLY | O_CLOEXEC, 0);
+    io_uring_prep_openat(sqe, folders[i], paths[i], O_RDONLY | O_CLOEXEC, 0);
     io_uring_sqe_set_data64(sqe, i);
   }
   Complete(1);
@@ -64,27 +66,26 @@ static int IsOgf(const char* name) {
   return length >= 4 && strcasecmp(name + length - 4, ".ogf") == 0;
 }
 
-static void Walk(int folder, const char* path) {
+static void Walk(int folder) {
   DIR* listing = fdopendir(folder);
   if (!listing) abort();
   for (struct dirent* entry; (entry = readdir(listing)) != NULL;) {
     if (entry->d_name[0] == '.') continue;
     if (entry->d_type == DT_DIR) {
-      char inner[4096];
-      snprintf(inner, sizeof inner, "%s/%s", path, entry->d_name);
-      Walk(openat(dirfd(listing), entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC), inner);
+      Walk(openat(dirfd(listing), entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     } else if (entry->d_type == DT_REG && IsOgf(entry->d_name)) {
-      snprintf(paths[queued++], sizeof paths[0], "%s/%s", path, entry->d_name);
+      folders[queued] = dirfd(listing);
+      snprintf(paths[queued++], sizeof paths[0], "%s", entry->d_name);
       if (queued == kBatch) ReadBatch();
     }
   }
+  if (queued > 0) ReadBatch(); /* its files are opened from it */
   closedir(listing);
 }
 
 int main(int argc, char** argv) {
   if (argc != 2 || io_uring_queue_init(kBatch, &ring, 0) != 0) return 2;
-  Walk(open(argv[1], O_RDONLY | O_DIRECTORY | O_CLOEXEC), argv[1]);
-  if (queued > 0) ReadBatch();
+  Walk(open(argv[1], O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   io_uring_queue_exit(&ring);
   return 0;
 }

@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The names of all that standard input holds, read whole: it has no end to read from first.
-FileNames ReadStandardInputNames() {
-  FileNames result;
+FileNames ReadStandardInputNames(NameRun::Keep keep) {
+  FileNames result{NameRun(keep), std::nullopt};
   try {
     const FileContent content = ReadStandardInput(kStandardInputName);
     ScanTrailingNames(content.Bytes(), result.names);
@@ -70,11 +70,13 @@ void NamesPrinter::Queue(FileToRead file, std::string shownPath) {
 
 void NamesPrinter::PrintQueued() {
   if (queued_.empty()) return;
-  CollectTrailingNamesOfFiles(std::span<const FileToRead>(queued_),
-                              [&](std::size_t index, FileNames& result) {
-                                PrintResult(queuedShown_[index], result);
-                                if (lineBuffered_) out_.Flush();
-                              });
+  CollectTrailingNamesOfFiles(
+      std::span<const FileToRead>(queued_),
+      [&](std::size_t index, FileNames& result) {
+        PrintResult(queuedShown_[index], result);
+        if (lineBuffered_) out_.Flush();
+      },
+      Keep());
   queued_.clear();
   queuedShown_.clear();
   lastQueuedFolder_ = nullptr;
@@ -99,16 +101,21 @@ void NamesPrinter::PrintFolder(const fs::path& folder) {
 
 void NamesPrinter::PrintStandardInput() {
   PrintQueued();
-  PrintResult(kStandardInputName, ReadStandardInputNames());
+  PrintResult(kStandardInputName, ReadStandardInputNames(Keep()));
   if (lineBuffered_) out_.Flush();
+}
+
+// Only the names themselves need their bytes; the other modes ask how many there are.
+NameRun::Keep NamesPrinter::Keep() const {
+  return mode_ == OutputMode::Names ? NameRun::Keep::kBytes : NameRun::Keep::kCount;
 }
 
 void NamesPrinter::PrintResult(std::string_view shownPath, const FileNames& result) {
   if (result.error) return ReportUnread(shownPath, *result.error);
-  const TStringList& names = result.names;
+  const NameRun& names = result.names;
   switch (mode_) {
     case OutputMode::Names:
-      for (const std::string& name : names) PrintItem(shownPath, name);
+      PrintNames(shownPath, names);
       break;
     case OutputMode::Count:
       PrintItem(shownPath, std::to_string(names.Count()));
@@ -120,6 +127,10 @@ void NamesPrinter::PrintResult(std::string_view shownPath, const FileNames& resu
       if (names.Count() == 0) PrintPath(shownPath);
       break;
   }
+}
+
+void NamesPrinter::PrintNames(std::string_view shownPath, const NameRun& names) {
+  names.ForEach([&](std::string_view name) { PrintItem(shownPath, name); });
 }
 
 // The path, each name and each separator are writes of their own: a console shows each as its

@@ -30,7 +30,9 @@ class NamesPrinter {
   void PrintQueued();
   void PrintFolder(const std::filesystem::path& folder);
   void PrintStandardInput();
+  NameRun::Keep Keep() const;
   void PrintResult(std::string_view shownPath, const FileNames& result);
+  void PrintNames(std::string_view shownPath, const NameRun& names);
   void PrintItem(std::string_view shownPath, std::string_view item);
   void PrintPath(std::string_view shownPath);
   void ReportUnread(std::string_view shownPath, const EFOpenError& error);

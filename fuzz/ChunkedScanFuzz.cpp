@@ -21,7 +21,8 @@ std::vector<std::string> ScanWhole(std::string_view content) {
 std::vector<std::string> ScanInChunks(std::string_view content,
                                       const std::vector<std::size_t>& sizes) {
   TStringList names;
-  BackwardScanner scanner(names);
+  ListStore store(names);
+  BackwardScanner scanner(store);
   std::size_t end = content.size();
   for (std::size_t i = 0;; ++i) {
     const std::size_t size = std::min(sizes[i % sizes.size()], end);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
-#include <string>
 
 bool BackwardScanner::Take(std::span<const char> chunk, bool atStart,
                            const ReadFollowing& readFollowing) {
@@ -43,15 +42,17 @@ bool BackwardScanner::Take(std::span<const char> chunk, bool atStart,
 }
 
 void BackwardScanner::TakeName(std::span<const char> head, const ReadFollowing& readFollowing) {
-  const std::uint64_t size = head.size() + heldSize_;
-  pace_.Take(names_, size);  // it may be large: checked before it is touched
-  std::string name;
-  name.reserve(static_cast<std::size_t>(size));
-  name.append(head.begin(), head.end());
-  if (heldSize_ > 0) {
-    name.resize(static_cast<std::size_t>(size));
-    readFollowing({name.data() + head.size(), static_cast<std::size_t>(heldSize_)});
-    heldSize_ = 0;
+  const std::span<char> room = names_.Room(std::uint64_t{head.size()} + heldSize_);
+  if (!room.empty()) {
+    std::copy(head.begin(), head.end(), room.begin());
+    if (heldSize_ > 0) readFollowing(room.subspan(head.size()));
   }
-  names_.Add(std::move(name));
+  heldSize_ = 0;
+  names_.Took();
+}
+
+std::span<char> ListStore::Room(std::uint64_t size) {
+  pace_.Take(names_, size);  // it may be large: checked before it is touched
+  name_.assign(static_cast<std::size_t>(size), '\0');
+  return name_;
 }

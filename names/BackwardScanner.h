@@ -5,16 +5,42 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 
 #include "classlib/Classes.h"
 #include "names/MemoryPace.h"
 
-// Appends the names of the trailing block to the list, last name first, as the content comes in
+// Where a scan puts the names that it finds, last name first.
+class NameStore {
+ public:
+  virtual ~NameStore() = default;
+  // Room for the bytes of one more name of the size, which the scan fills before Took; empty
+  // when the store keeps no bytes. Raises std::bad_alloc when it does not fit in memory (a size
+  // past the address space included).
+  virtual std::span<char> Room(std::uint64_t size) = 0;
+  // The name in the room last given is whole.
+  virtual void Took() = 0;
+};
+
+// The window's list as a store: a string for each name, each checked against memory first.
+class ListStore : public NameStore {
+ public:
+  explicit ListStore(TStringList& names) : names_(names) {}
+  std::span<char> Room(std::uint64_t size) override;
+  void Took() override { names_.Add(std::move(name_)); }
+
+ private:
+  TStringList& names_;
+  MemoryPace pace_;
+  std::string name_;
+};
+
+// Hands the names of the trailing block to the store, last name first, as the content comes in
 // from its end backwards: every run of non-zero bytes that a zero byte precedes is a name, and an
 // empty name ends the block. The content's last byte never starts a name.
 class BackwardScanner {
  public:
-  explicit BackwardScanner(TStringList& names) : names_(names) {}
+  explicit BackwardScanner(NameStore& names) : names_(names) {}
 
   // Fills the span with the bytes that follow the chunk just taken.
   using ReadFollowing = std::function<void(std::span<char> into)>;
@@ -26,11 +52,13 @@ class BackwardScanner {
   // when the names do not fit in memory.
   bool Take(std::span<const char> chunk, bool atStart, const ReadFollowing& readFollowing);
 
+  // The size of the name not yet closed, whose bytes are read again once it is.
+  std::uint64_t Pending() const { return heldSize_; }
+
  private:
   void TakeName(std::span<const char> head, const ReadFollowing& readFollowing);
 
-  TStringList& names_;
-  MemoryPace pace_;
+  NameStore& names_;
   // How many bytes after the last zero met belong to a name not yet closed.
   std::uint64_t heldSize_ = 0;
   bool atEnd_ = true;  // nothing taken yet

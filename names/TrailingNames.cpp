@@ -1,5 +1,7 @@
 #include "names/TrailingNames.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
 #include <optional>
 #include <vector>
@@ -9,9 +11,14 @@
 #include "classlib/SysUtils.h"
 #include "names/BackwardScanner.h"
 
-void ScanTrailingNames(std::span<const char> content, TStringList& names) {
+void ScanTrailingNames(std::span<const char> content, NameStore& names) {
   // The whole content has no bytes after it to read again.
   BackwardScanner(names).Take(content, true, [](std::span<char>) {});
+}
+
+void ScanTrailingNames(std::span<const char> content, TStringList& names) {
+  ListStore store(names);
+  ScanTrailingNames(content, store);
 }
 
 void CollectTrailingNames(const std::filesystem::path& inputPath, TStringList& names) {
@@ -28,17 +35,26 @@ namespace {
 // Scans each file as its bytes come from its end, and reports its names once its reading ends.
 class NamesOfFiles : public FromEndConsumer {
  public:
-  NamesOfFiles(std::size_t files, const FileNamesReport& report)
-      : report_(report), reading_(files) {}
+  NamesOfFiles(std::size_t files, const FileNamesReport& report, NameRun::Keep keep)
+      : report_(report), keep_(keep), reading_(files) {}
 
   bool Take(std::size_t index, std::span<const char> bytes, bool atStart,
             const ReadFollowing& readFollowing) override {
     std::optional<Reading>& reading = reading_[index];
-    if (!reading) reading.emplace();
+    if (!reading) reading.emplace(keep_);
     return reading->scanner.Take(bytes, atStart, readFollowing);
   }
 
   void Restart(std::size_t index) override { reading_[index].reset(); }
+
+  // Bytes still to come may all join the name not yet closed, which is copied once it is.
+  std::size_t Held(std::size_t index, std::size_t coming) const override {
+    const std::optional<Reading>& reading = reading_[index];
+    if (keep_ == NameRun::Keep::kCount) return 0;
+    if (!reading) return coming;
+    const std::uint64_t held = reading->names.Held() + reading->scanner.Pending() + coming;
+    return static_cast<std::size_t>(std::min<std::uint64_t>(held, SIZE_MAX));
+  }
 
   void Ended(std::size_t index, const EFOpenError* error) override {
     std::optional<Reading>& reading = reading_[index];
@@ -54,12 +70,13 @@ class NamesOfFiles : public FromEndConsumer {
 
  private:
   struct Reading {
-    Reading() : scanner(names) {}
-    TStringList names;
+    explicit Reading(NameRun::Keep keep) : names(keep), scanner(names) {}
+    NameRun names;
     BackwardScanner scanner;
   };
 
   const FileNamesReport& report_;
+  NameRun::Keep keep_;
   // Each file's scan, from its first bytes until its reading ends; a slot per file, made once, as
   // a scanner holds on to its list.
   std::vector<std::optional<Reading>> reading_;
@@ -67,7 +84,8 @@ class NamesOfFiles : public FromEndConsumer {
 
 }  // namespace
 
-void CollectTrailingNamesOfFiles(std::span<const FileToRead> files, const FileNamesReport& report) {
-  NamesOfFiles names(files.size(), report);
+void CollectTrailingNamesOfFiles(std::span<const FileToRead> files, const FileNamesReport& report,
+                                 NameRun::Keep keep) {
+  NamesOfFiles names(files.size(), report, keep);
   ReadFilesFromEnd(files, names);
 }

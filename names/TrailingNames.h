@@ -10,10 +10,13 @@
 #include "classlib/Classes.h"
 #include "classlib/ReadFromEnd.h"
 #include "classlib/SysUtils.h"
+#include "names/BackwardScanner.h"
+#include "names/NameRun.h"
 
 // Walks the content backwards from its end and appends every name that a zero byte precedes,
 // last name first, until it meets an empty name. The last byte never starts a name. Raises
 // std::bad_alloc when the names do not fit in memory.
+void ScanTrailingNames(std::span<const char> content, NameStore& names);
 void ScanTrailingNames(std::span<const char> content, TStringList& names);
 
 // Reads the whole file and appends the names of its trailing block. Raises EFOpenError when the
@@ -22,11 +25,13 @@ void CollectTrailingNames(const std::filesystem::path& inputPath, TStringList& n
 
 // What reading one of many files gave: its names, or the error that stopped the reading.
 struct FileNames {
-  TStringList names;
+  NameRun names;
   std::optional<EFOpenError> error;
 };
 using FileNamesReport = std::function<void(std::size_t index, FileNames& result)>;
 
 // For quenlarch-names: collects the names of each file and hands them, or the file's error, to
-// report, one file after another in the order given.
-void CollectTrailingNamesOfFiles(std::span<const FileToRead> files, const FileNamesReport& report);
+// report, one file after another in the order given; keep says whether the names' bytes are kept
+// or only counted.
+void CollectTrailingNamesOfFiles(std::span<const FileToRead> files, const FileNamesReport& report,
+                                 NameRun::Keep keep = NameRun::Keep::kBytes);

@@ -114,7 +114,8 @@ TEST_F(ReadFromEndTest, ReadsNothingBeforeTheBlock) {
   const std::string content = std::string(4 << 20, 'x') + Bytes({0, 0, 0x61, 0, 0x62, 0});
   const std::vector<FileToRead> files = {{Write("big.ogf", content)}};
   TStringList names;
-  BackwardScanner scanner(names);
+  ListStore store(names);
+  BackwardScanner scanner(store);
   Recorder recorder(files.size());
   recorder.onTake = [&](std::size_t, std::span<const char> bytes, bool atStart,
                         const ReadFollowing& readFollowing) {

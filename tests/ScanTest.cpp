@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
 #include <optional>
 #include <random>
@@ -23,7 +24,8 @@ std::vector<std::string> Scan(const std::string& content) {
 // scanner wants no more.
 std::vector<std::string> ScanInChunks(std::string_view content, std::vector<std::size_t> sizes) {
   TStringList names;
-  BackwardScanner scanner(names);
+  ListStore store(names);
+  BackwardScanner scanner(store);
   std::size_t end = content.size();
   for (std::size_t i = 0;; ++i) {
     const std::size_t size = std::min(sizes[std::min(i, sizes.size() - 1)], end);
@@ -91,7 +93,8 @@ TEST(BackwardScanner, GivesTheSameNamesInChunksOfAnySize) {
 TEST(BackwardScanner, WantsNothingBeforeTheClosingPair) {
   const std::string content = Bytes({0x61, 0, 0x62, 0, 0, 0x63, 0, 0x64, 0});
   TStringList names;
-  BackwardScanner scanner(names);
+  ListStore store(names);
+  BackwardScanner scanner(store);
   std::size_t end = content.size();
   const auto following = [&](std::span<char> into) { content.copy(into.data(), into.size(), end); };
   while (scanner.Take({&content[end - 1], 1}, end == 1, following)) --end;
@@ -104,6 +107,27 @@ TEST(ScanTrailingNames, AppendsAfterWhatTheListHolds) {
   names.Add("kept");
   ScanTrailingNames(Bytes({0, 0x61, 0, 0x62}), names);
   EXPECT_EQ(Strings(names), (std::vector<std::string>{"kept", "b", "a"}));
+}
+
+// Names held as runs of bytes come back as the list holds them, across the runs' seams and past
+// their largest size, and a run that only counts sees the same number.
+TEST(NameRun, HoldsWhatTheListHolds) {
+  std::string many = Bytes({0, 0});
+  for (int i = 0; i < 200000; ++i)
+    many += std::string(1 + i % 13, static_cast<char>('a' + i % 26)) + '\0';
+  const std::string huge = Bytes({0, 0, 0x61, 0}) + std::string(3 << 20, 'h') + Bytes({0, 0xFF, 0});
+  for (const std::string& content : {many, huge, ScanCases()[6].content}) {
+    TStringList list;
+    ScanTrailingNames(content, list);
+    NameRun run;
+    ScanTrailingNames(content, run);
+    EXPECT_EQ(Strings(run), Strings(list));
+    EXPECT_EQ(run.Count(), list.Count());
+    NameRun counted(NameRun::Keep::kCount);
+    ScanTrailingNames(content, counted);
+    EXPECT_EQ(counted.Count(), list.Count());
+    EXPECT_EQ(Strings(counted), std::vector<std::string>{});
+  }
 }
 
 TEST(ScanTrailingNames, AgreesWithTheReferenceOnRandomContent) {
@@ -122,13 +146,12 @@ TEST(ScanTrailingNames, AgreesWithTheReferenceOnRandomContent) {
   }
 }
 
-// A name's length counts in 64 bits on every build: one of more than 4 GiB, which no 32-bit
-// process can hold, runs out of memory rather than wrapping round to a short name.
+// A name's length counts in 64 bits on every build and in every store: one of more than 4 GiB,
+// which no 32-bit process can hold, runs out of memory rather than wrapping round to a short name.
 TEST(BackwardScanner, ANameOfMoreThanFourGibibytesIsNeverCutShort) {
   const std::string run(std::size_t{16} << 20, 'n');
-  const std::optional<std::string> outcome = ErrorWithSpareMemory(std::size_t{64} << 20, [&] {
-    TStringList names;
-    BackwardScanner scanner(names);
+  const auto scanInto = [&](NameStore& store, const std::function<std::size_t()>& count) {
+    BackwardScanner scanner(store);
     const auto nothingAfter = [](std::span<char>) {};
     for (int i = 0; i < 257; ++i) scanner.Take(run, false, nothingAfter);
     try {
@@ -136,11 +159,24 @@ TEST(BackwardScanner, ANameOfMoreThanFourGibibytesIsNeverCutShort) {
     } catch (const std::bad_alloc&) {
       return;
     }
-    throw Exception("took " + std::to_string(names.Count()) + " names, the first of " +
-                    std::to_string(names.Count() > 0 ? names.begin()->size() : 0) + " bytes");
-  });
-  if (!outcome) GTEST_SKIP() << "the memory cannot be limited here";
-  EXPECT_EQ(*outcome, "no error");
+    throw Exception("took " + std::to_string(count()) + " names");
+  };
+  const std::function<void()> stores[] = {
+      [&] {
+        TStringList names;
+        ListStore store(names);
+        scanInto(store, [&] { return names.Count(); });
+      },
+      [&] {
+        NameRun names;
+        scanInto(names, [&] { return names.Count(); });
+      },
+  };
+  for (const std::function<void()>& scan : stores) {
+    const std::optional<std::string> outcome = ErrorWithSpareMemory(std::size_t{64} << 20, scan);
+    if (!outcome) GTEST_SKIP() << "the memory cannot be limited here";
+    EXPECT_EQ(*outcome, "no error");
+  }
 }
 
 }  // namespace

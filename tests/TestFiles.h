@@ -15,6 +15,7 @@
 
 #include "classlib/Classes.h"
 #include "classlib/SysUtils.h"
+#include "names/NameRun.h"
 
 // Bytes from a list of values 0..255.
 inline std::string Bytes(std::initializer_list<int> values) {
@@ -37,6 +38,12 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
 
 inline std::vector<std::string> Strings(const TStringList& list) {
   return {list.begin(), list.end()};
+}
+
+inline std::vector<std::string> Strings(const NameRun& run) {
+  std::vector<std::string> strings;
+  run.ForEach([&](std::string_view name) { strings.emplace_back(name); });
+  return strings;
 }
 
 inline TStringList List(std::initializer_list<std::string> strings) {

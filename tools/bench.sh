@@ -1,19 +1,30 @@
 #!/usr/bin/env bash
-# Builds and runs the benchmarks. First quenlarch-names over many small files, which prints
-# batch_floor_ratio=<its CPU / an io_uring floor's in C>, startup_ratio=<its CPU on one small file /
-# a minimal process's>, same_calls_ratio=<its CPU / that of a C process that makes the same calls>
-# and last batch_ratio=<quenlarch-names time / plain loop time>; then quenlarch-names over large
-# files, which prints big_ratio=<quenlarch-names time / plain whole read time> and last
-# big_peak_kib=<its peak memory on one 2 GiB file>; then the extraction of one large file, whose
-# last line, and the script's, is read_ratio=<extract time / plain read time>.
+# Builds and runs the benchmarks, each under a heading, and prints every figure beside its target
+# (the figures without one are for reference). A file changed within the last minute is read
+# twice, so each part first reads the files it has just written (the recent_ figures), then waits
+# until they are older than that, and every figure after is for files at rest. The sides of each comparison run in turn and the figures are medians; on a shared
+# machine, compare CPU figures rather than wall times, and run it more than once.
+#   many small files:  floor_cpu_ratio, same_calls_ratio, startup_ratio, and as root cold_ratio
+#   many or large names: many_names_cpu_ratio, many_names_peak_kib, large_names_count_peak_kib,
+#                        large_names_peak_kib
+#   large files:       nozero_peak_kib, nozero_cpu_ratio, big_ratio, big_peak_kib
+#   one extraction:    extract_peak_kib_over_file_size, read_ratio (the script's last line)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake --preset bench
-cmake --build --preset bench --target batch_bench big_bench extract_bench
-echo "== quenlarch-names -r over 10,000 small files"
-build/bench/bench/batch_bench
-echo "== quenlarch-names -r over 200 files of 50 MiB, and on one of 2 GiB"
-build/bench/bench/big_bench
+cmake --build --preset bench --target batch_bench many_bench big_bench extract_bench
+
+# Figures that the programs print bare get their note here.
+annotate() {
+  awk '/^[a-z_]+=[0-9.]+$/ { print $0 "  (no target: for reference)"; next } { print }'
+}
+
+echo "== quenlarch-names -r over 10,000 small files, warm and cold cache"
+build/bench/bench/batch_bench | annotate
+echo "== quenlarch-names on a million names, and on 64 files that are one 2 MiB name each"
+build/bench/bench/many_bench | annotate
+echo "== quenlarch-names -r over 200 files of 50 MiB, on one of 256 MiB without zeros and one of 2 GiB"
+build/bench/bench/big_bench | annotate
 echo "== one extraction of a large file"
-build/bench/bench/extract_bench --benchmark_color=false "$@"
+build/bench/bench/extract_bench --benchmark_color=false "$@" | annotate

@@ -44,7 +44,8 @@ bool DescriptorFree() {
 constexpr std::size_t kBatch = 64;
 // Fewer files than this are read with plain calls, which cost less than setting a ring up.
 constexpr std::size_t kFewFiles = 8;
-// What the reads of a batch may hold at once; a file that needs more waits, or goes alone.
+// What the reads of a batch, and what its consumer keeps of them until it is handed on, may hold at
+// once; a file that needs more waits, or goes alone.
 constexpr std::size_t kBudget = std::size_t{16} << 20;
 
 class Batch {
@@ -107,7 +108,10 @@ class Batch {
   bool Step(const Queue& queue, const Result& onResult) {
     queued_ = 0;
     held_ = 0;
-    for (const BatchFile& file : files_) held_ += file.reading ? file.reading->Held() : 0;
+    for (std::size_t slot = 0; slot < files_.size(); ++slot) {
+      const BatchFile& file = files_[slot];
+      held_ += (file.reading ? file.reading->Held() : 0) + consumer_.Held(first_ + slot, 0);
+    }
     for (std::size_t slot = 0; slot < files_.size(); ++slot) {
       if (!files_[slot].done) queue(files_[slot], slot);
     }
@@ -151,8 +155,11 @@ class Batch {
 
   void QueueRead(BatchFile& file, std::uint64_t tag) {
     const std::size_t next = file.reading->NextSize();
-    const std::size_t growth = next - std::min(next, file.reading->Held());
-    if (queued_ > 0 && held_ + growth > kBudget) return;  // waits for memory
+    const std::size_t index = first_ + Slot(file);
+    // The buffer's growth, and what the consumer may keep of the bytes read, such as a long name.
+    const std::size_t growth = next - std::min(next, file.reading->Held()) +
+                               consumer_.Held(index, next) - consumer_.Held(index, 0);
+    if (queued_ > 0 && held_ + growth > kBudget) return;  // waits for memory, or for earlier files
     OwnFailures(file, [&] {
       file.chunk = file.reading->Next();
       held_ += growth;

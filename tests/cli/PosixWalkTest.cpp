@@ -90,8 +90,7 @@ TEST_F(PosixWalkTest, WalksPastThePathLimit) {
   using Names = std::vector<std::string>;
   std::vector<Names> read;
   CollectTrailingNamesOfFiles(walked.files, [&](std::size_t, FileNames& result) {
-    read.push_back(result.error ? Names{result.error->Message()}
-                                : Names(result.names.begin(), result.names.end()));
+    read.push_back(result.error ? Names{result.error->Message()} : Strings(result.names));
   });
   EXPECT_EQ(read, std::vector<Names>(2, Names{"def", "abc"}));
 }

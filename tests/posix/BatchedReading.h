@@ -9,6 +9,7 @@
 
 #include "classlib/posix/IoRing.h"
 #include "names/TrailingNames.h"
+#include "tests/TestFiles.h"
 
 // Each file's names, or its error message, as one line each.
 inline std::vector<std::string> Outcomes(const std::vector<std::filesystem::path>& paths) {
@@ -17,7 +18,7 @@ inline std::vector<std::string> Outcomes(const std::vector<std::filesystem::path
   CollectTrailingNamesOfFiles(files, [&](std::size_t index, FileNames& result) {
     std::string line = std::to_string(index) + ":";
     if (result.error) line += " error " + result.error->Message();
-    for (const std::string& name : result.names) line += " " + name;
+    for (const std::string& name : Strings(result.names)) line += " " + name;
     outcomes.push_back(line);
   });
   return outcomes;

@@ -187,12 +187,15 @@ TEST_F(PosixMemoryTest, SmallStepsLookAtNothingUntilAStepIsLarge) {
 }
 
 // A file with no zero byte, or with a huge last name, costs about what its names hold, not its
-// size or a copy more: both paths, in far less memory than the file.
+// size or a copy more: both paths, in far less memory than the file. Many files read at once
+// hold no more of their names than one read after another would.
 TEST_F(PosixMemoryTest, ALongRunOfBytesCostsNoCopyOfIt) {
   const fs::path noZero = Dir() / "nozero.ogf";
   WriteBytes(noZero, std::string(96 * kMiB, 'x'));
   const fs::path longName = Dir() / "longname.ogf";
   WriteBytes(longName, Bytes({0, 0}) + std::string(48 * kMiB, 'n') + Bytes({0}));
+  const fs::path largeName = Dir() / "largename.ogf";
+  WriteBytes(largeName, Bytes({0, 0}) + std::string(2 * kMiB, 'n') + Bytes({0}));
   const struct {
     fs::path file;
     std::size_t copies;  // eight take the batched path
@@ -202,13 +205,16 @@ TEST_F(PosixMemoryTest, ALongRunOfBytesCostsNoCopyOfIt) {
       {noZero, 1, 32 * kMiB, 0},
       {noZero, 8, 32 * kMiB, 0},
       {longName, 1, 80 * kMiB, 48 * kMiB},
+      {largeName, 1, 40 * kMiB, 2 * kMiB},
+      {largeName, 64, 40 * kMiB, 2 * kMiB},
   };
   for (const auto& c : cases) {
     const std::optional<std::string> outcome = ErrorWithSpareMemory(c.spare, [&] {
       const std::vector<FileToRead> files(c.copies, FileToRead{c.file});
       CollectTrailingNamesOfFiles(files, [&](std::size_t, FileNames& result) {
         if (result.error) throw *result.error;
-        const std::size_t size = result.names.Count() == 1 ? result.names.begin()->size() : 0;
+        std::size_t size = 0;
+        result.names.ForEach([&](std::string_view name) { size = name.size(); });
         if (result.names.Count() > 1 || size != c.nameSize) throw Exception("not the names");
       });
     });

@@ -67,7 +67,7 @@ class Sweeper {
 };
 
 // How often the letters change along the names, which come last first.
-int LetterChanges(const TStringList& names) {
+int LetterChanges(const std::vector<std::string>& names) {
   int changes = 0;
   char last = 0;
   for (const std::string& name : names) {
@@ -84,15 +84,15 @@ TEST_F(PosixSweptFileTest, NoResultSpansTwoSweeps) {
   const Sweeper sweeper(file);
   ASSERT_TRUE(sweeper.Mapped());
   std::vector<std::string> torn;
-  const auto check = [&](const char* path, const TStringList& names) {
-    if (names.Count() != kNames || LetterChanges(names) > 1)
-      torn.push_back(std::string(path) + ": " + std::to_string(names.Count()) + " names, " +
+  const auto check = [&](const char* path, const std::vector<std::string>& names) {
+    if (names.size() != kNames || LetterChanges(names) > 1)
+      torn.push_back(std::string(path) + ": " + std::to_string(names.size()) + " names, " +
                      std::to_string(LetterChanges(names)) + " changes");
   };
   const auto readFromEnd = [&](const char* path, std::size_t copies) {
     const std::vector<FileToRead> files(copies, FileToRead{file.native()});
     CollectTrailingNamesOfFiles(files, [&](std::size_t, FileNames& result) {
-      if (!result.error) check(path, result.names);
+      if (!result.error) check(path, Strings(result.names));
     });
   };
   // The file counts as changed recently only within the window from its last stamp: a slow build
@@ -102,7 +102,7 @@ TEST_F(PosixSweptFileTest, NoResultSpansTwoSweeps) {
     try {
       TStringList names;
       CollectTrailingNames(file, names);
-      check("whole", names);
+      check("whole", Strings(names));
     } catch (const EFOpenError&) {
     }
     {

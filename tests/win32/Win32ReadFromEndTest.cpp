@@ -15,7 +15,7 @@ std::vector<std::string> Outcomes(const std::vector<FileToRead>& files) {
   std::vector<std::string> outcomes;
   CollectTrailingNamesOfFiles(files, [&](std::size_t, FileNames& result) {
     std::string outcome = result.error ? "error " + result.error->Message() : "";
-    for (const std::string& name : result.names) outcome += name + " ";
+    for (const std::string& name : Strings(result.names)) outcome += name + " ";
     outcomes.push_back(outcome);
   });
   return outcomes;
