@@ -3,15 +3,9 @@
 # meet a full disk, the write fails. The error names the list and carries the system's reason,
 # and the old list stays as it was, with nothing left beside it.
 # Usage: full-disk.sh [emulator...] replace_loop
-set -euo pipefail
 saver=("$@")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
+# shellcheck source=SCRIPTDIR/../cli/common.sh
+source "$(dirname "$0")/../cli/common.sh"
 
 mkdir list
 printf 'old\r\n' >list/Quenlarch.txt
