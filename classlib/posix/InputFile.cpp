@@ -1,6 +1,7 @@
 #include "classlib/posix/InputFile.h"
 
 #include <fcntl.h>
+#include <poll.h>
 
 #include <cerrno>
 #include <climits>
@@ -40,6 +41,16 @@ class PathAt {
   std::string name_;
 };
 
+// Until the pipe holds bytes or its writers have gone; a FIFO that has had no writer since its
+// open reports neither.
+template <typename Fail>
+void WaitForWriter(int pipe, const Fail& fail) {
+  pollfd ready{.fd = pipe, .events = POLLIN, .revents = 0};
+  while (::poll(&ready, 1, -1) < 0) {
+    if (errno != EINTR) throw fail(errno);
+  }
+}
+
 }  // namespace
 
 int NoFollow(bool listedRegular) {
@@ -68,9 +79,12 @@ InputFile OpenInputFile(const std::filesystem::path& fileName, InputKinds kinds,
   if (!file.descriptor.Valid()) throw fail(errno);
   if (::fstat(file.descriptor.Get(), &file.status) != 0) throw fail(errno);
   refuse(file.status.st_mode);
-  // A pipe's reads wait for its writer, as those of standard input do.
-  if (S_ISFIFO(file.status.st_mode) && ::fcntl(file.descriptor.Get(), F_SETFL, O_RDONLY) != 0)
-    throw fail(errno);
+  // A pipe's reads wait for its writer, as those of standard input do. A FIFO that no writer has
+  // opened yet would read as empty at once: the first read waits for one to come.
+  if (S_ISFIFO(file.status.st_mode)) {
+    if (::fcntl(file.descriptor.Get(), F_SETFL, O_RDONLY) != 0) throw fail(errno);
+    WaitForWriter(file.descriptor.Get(), fail);
+  }
   return file;
 }
 

@@ -1,5 +1,5 @@
 // Opening a file that the program reads: regular files and pipes only, and never blocking on the
-// open.
+// open itself; a FIFO taken as a pipe then waits for its writer, as a blocking open would.
 #pragma once
 
 #include <fcntl.h>
@@ -23,7 +23,7 @@ struct NameInFolder {
 };
 
 struct InputKinds {
-  bool pipes = false;          // pipes and FIFOs are read too, their reads waiting for the writer
+  bool pipes = false;  // pipes and FIFOs are read too, waiting for a writer and their reads for it
   bool listedRegular = false;  // a listing found it a regular file: no look before the open
 };
 

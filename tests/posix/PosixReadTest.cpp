@@ -138,6 +138,26 @@ TEST_F(PosixReadTest, APipeNamedAsAFileIsReadWhole) {
   }
 }
 
+// A FIFO named as a file waits for its writer, as a blocking open would, rather than read as
+// empty before the writer comes; by both paths.
+TEST_F(PosixReadTest, AFifoNamedAsAFileWaitsForItsWriter) {
+  const fs::path small = Dir() / "small.ogf";
+  WriteBytes(small, kTwoNames);
+  const fs::path fifo = Dir() / "fifo.ogf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::size_t count : {1, 8}) {
+    ChildProcess writer([&] {
+      ::usleep(200'000);  // long after the reader's open
+      const FileDescriptor out(::open(fifo.c_str(), O_WRONLY));
+      if (WriteAll(out.Get(), std::string(kTwoNames)) != 0) throw std::runtime_error("write");
+    });
+    std::vector<fs::path> files(count, small);
+    files[0] = fifo;
+    EXPECT_EQ(Outcomes(files).at(0), "0: def abc") << count;
+    EXPECT_EQ(writer.Wait(), 0);
+  }
+}
+
 // Pseudo-files report a size of 0, or more than they hold; their content is what reads give.
 TEST(PosixRead, PseudoFilesAreReadToTheirEnd) {
   for (const char* path :
