@@ -1,4 +1,5 @@
-// Checks the scanner fed in chunks, of sizes that the fuzzer picks, against the whole-buffer scan.
+// Checks the scanner fed in chunks, of sizes that the fuzzer picks, into the window's list and into
+// the console program's run of names, against the whole-buffer scan.
 // The first byte says how many sizes follow; the sizes repeat until the content is taken.
 #include <algorithm>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "names/BackwardScanner.h"
+#include "names/NameRun.h"
 #include "names/TrailingNames.h"
 
 namespace {
@@ -18,10 +20,9 @@ std::vector<std::string> ScanWhole(std::string_view content) {
   return {names.begin(), names.end()};
 }
 
-std::vector<std::string> ScanInChunks(std::string_view content,
-                                      const std::vector<std::size_t>& sizes) {
-  TStringList names;
-  ListStore store(names);
+// Feeds the content to the store from its end, in chunks of the sizes given, in turn.
+void ScanInChunks(std::string_view content, const std::vector<std::size_t>& sizes,
+                  NameStore& store) {
   BackwardScanner scanner(store);
   std::size_t end = content.size();
   for (std::size_t i = 0;; ++i) {
@@ -36,7 +37,24 @@ std::vector<std::string> ScanInChunks(std::string_view content,
       std::abort();
     }
   }
+}
+
+// The window's list and the console program's run of names, each filled in chunks.
+std::vector<std::string> ListInChunks(std::string_view content,
+                                      const std::vector<std::size_t>& sizes) {
+  TStringList names;
+  ListStore store(names);
+  ScanInChunks(content, sizes, store);
   return {names.begin(), names.end()};
+}
+
+std::vector<std::string> RunInChunks(std::string_view content,
+                                     const std::vector<std::size_t>& sizes) {
+  NameRun run;
+  ScanInChunks(content, sizes, run);
+  std::vector<std::string> names;
+  run.ForEach([&](std::string_view name) { names.emplace_back(name); });
+  return names;
 }
 
 }  // namespace
@@ -48,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Empty chunks are fine, but some chunk must move the scan on.
   if (std::all_of(sizes.begin(), sizes.end(), [](std::size_t s) { return s == 0; })) sizes = {1};
   const std::string_view content(reinterpret_cast<const char*>(data) + 1 + count, size - 1 - count);
-  if (ScanInChunks(content, sizes) != ScanWhole(content)) {
+  const std::vector<std::string> whole = ScanWhole(content);
+  if (ListInChunks(content, sizes) != whole || RunInChunks(content, sizes) != whole) {
     std::fputs("chunked and whole-buffer scans disagree\n", stderr);
     std::abort();
   }
