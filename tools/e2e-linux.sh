@@ -30,6 +30,18 @@ wait_for() {
   done
 }
 
+# expect_end SECONDS STATUS: the program ends within the time, with that exit status.
+expect_end() {
+  local deadline=$((SECONDS + $1)) status=0
+  until ! kill -0 "$app" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the program did not end after its window was closed"
+    sleep 0.1
+  done
+  wait "$app" || status=$?
+  app=''
+  [ "$status" = "$2" ] || fail "the program ended with status $status, expected $2"
+}
+
 # close_window WINDOW: asks the window to close as a window manager would, with WM_DELETE_WINDOW.
 close_window() {
 python3 - "$1" <<'PY'
@@ -141,16 +153,7 @@ wait_for 20 "the dialog to close" dialog_closed
 
 step "closing the window"
 close_window "$main"
-ended() { ! kill -0 "$app" 2>/dev/null; }
-deadline=$((SECONDS + 10))
-until ended; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the program did not end when its window was closed"
-  sleep 0.1
-done
-status=0
-wait "$app" || status=$?
-app=''
-[ "$status" = 0 ] || fail "the program ended with status $status"
+expect_end 10 0
 written=$(find "$work/home" -mindepth 1)
 [ -z "$written" ] || fail "the program wrote into its home folder: $written"
 step "the home folder holds nothing new"
@@ -205,23 +208,14 @@ close_during_read() {
     xdotool windowfocus --sync "$box"
     xdotool key Return
   fi
-  deadline=$((SECONDS + 30))
-  until ! kill -0 "$app" 2>/dev/null; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the program did not end after its window was closed"
-    sleep 0.1
-  done
-  status=0
-  wait "$app" || status=$?
-  app=''
-  [ "$status" = "$expected_status" ] ||
-    fail "the program ended with status $status, expected $expected_status"
+  expect_end 30 "$expected_status"
   if [ "$expected_status" = 0 ]; then
     cmp -s "$list" "$work/expected.txt" ||
       fail "list file bytes: $(od -An -c "$list" | tr -s ' ') after the close"
   else
     [ "$(cat "$list")" = $'old\r' ] || fail "the failed command changed the list file"
   fi
-  step "ended with status $status, as expected"
+  step "ended with status $expected_status, as expected"
 }
 close_during_read slow.ogf 0
 close_during_read slow-fails.ogf 1
