@@ -6,7 +6,7 @@
 
 #include "Version.h"
 #include "app/Unit1.h"
-#include "classlib/Entry.h"
+#include "window/Entry.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "classlib/Dialogs.h"
-#include "classlib/Forms.h"
-#include "classlib/StdCtrls.h"
+#include "window/Dialogs.h"
+#include "window/Forms.h"
+#include "window/StdCtrls.h"
 
 inline constexpr char kIdleStatus[] = "Готовность";
 inline constexpr char kReadingStatus[] = "Чтение...";

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "classlib/FileIO.h"
+#include "engine/FileIO.h"
 
 inline void WaitUntilAtRest(std::chrono::steady_clock::time_point written) {
   std::this_thread::sleep_until(written + kUnsettledWindow + std::chrono::seconds(2));

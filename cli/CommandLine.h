@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "classlib/Console.h"
+#include "cli/Console.h"
 
 // What is printed for each file.
 enum class OutputMode {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "classlib/FolderListing.h"
+#include "engine/FolderListing.h"
 
 namespace fs = std::filesystem;
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "classlib/ReadFromEnd.h"
-#include "classlib/SysUtils.h"
+#include "classes/SysUtils.h"
+#include "engine/ReadFromEnd.h"
 
 // Takes each file found, as soon as it is found.
 using FoundFileHandler = std::function<void(FileToRead file)>;

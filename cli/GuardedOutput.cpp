@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "classlib/SysUtils.h"
+#include "classes/SysUtils.h"
 #include "cli/Texts.h"
 
 void WriteError(TOutputStream& err, std::string_view message) {

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "classlib/Console.h"
+#include "cli/Console.h"
 
 // Writes "<program>: <message>" and a newline to standard error, at once.
 void WriteError(TOutputStream& err, std::string_view message);

@@ -3,10 +3,10 @@
 #include <new>
 #include <vector>
 
-#include "classlib/FolderListing.h"
 #include "cli/FolderWalk.h"
 #include "cli/GuardedOutput.h"
 #include "cli/Texts.h"
+#include "engine/FolderListing.h"
 
 namespace fs = std::filesystem;
 

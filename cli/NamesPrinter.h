@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "classlib/Console.h"
 #include "cli/CommandLine.h"
+#include "cli/Console.h"
 #include "names/TrailingNames.h"
 
 // Prints each file's names, count or path; a file that cannot be read is reported on standard

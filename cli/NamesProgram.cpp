@@ -2,8 +2,8 @@
 #include <exception>
 #include <string>
 
-#include "classlib/Console.h"
 #include "cli/CommandLine.h"
+#include "cli/Console.h"
 #include "cli/GuardedOutput.h"
 #include "cli/NamesPrinter.h"
 #include "cli/Texts.h"

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "classlib/Classes.h"
+#include "classes/Classes.h"
 #include "names/MemoryPace.h"
 
 // Where a scan puts the names that it finds, last name first.

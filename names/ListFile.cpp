@@ -1,6 +1,6 @@
 #include "names/ListFile.h"
 
-#include "classlib/SysUtils.h"
+#include "classes/SysUtils.h"
 
 std::filesystem::path ListFilePath(const std::filesystem::path& exeName) {
   std::filesystem::path path = ExtractFileDir(exeName);

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "classlib/Classes.h"
+#include "classes/Classes.h"
 
 inline constexpr char kListFileName[] = "Quenlarch.txt";
 

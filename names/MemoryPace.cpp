@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "classlib/SysUtils.h"
+#include "classes/SysUtils.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "classlib/Classes.h"
+#include "classes/Classes.h"
 
 class MemoryPace {
  public:

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <new>
 
-#include "classlib/SysUtils.h"
+#include "classes/SysUtils.h"
 
 namespace {
 

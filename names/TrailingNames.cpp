@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "classlib/FileIO.h"
-#include "classlib/ReadFromEnd.h"
-#include "classlib/SysUtils.h"
+#include "classes/SysUtils.h"
+#include "engine/FileIO.h"
+#include "engine/ReadFromEnd.h"
 #include "names/BackwardScanner.h"
 
 void ScanTrailingNames(std::span<const char> content, NameStore& names) {

@@ -7,9 +7,9 @@
 #include <optional>
 #include <span>
 
-#include "classlib/Classes.h"
-#include "classlib/ReadFromEnd.h"
-#include "classlib/SysUtils.h"
+#include "classes/Classes.h"
+#include "classes/SysUtils.h"
+#include "engine/ReadFromEnd.h"
 #include "names/BackwardScanner.h"
 #include "names/NameRun.h"
 

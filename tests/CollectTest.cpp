@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "classlib/FileIO.h"
-#include "classlib/SysUtils.h"
+#include "classes/SysUtils.h"
+#include "engine/FileIO.h"
 #include "names/TrailingNames.h"
 #include "tests/TestFiles.h"
 

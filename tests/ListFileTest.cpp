@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "classlib/SysUtils.h"
+#include "classes/SysUtils.h"
 #include "names/ListFile.h"
 #include "tests/TestFiles.h"
 

@@ -4,9 +4,9 @@
 #include <functional>
 #include <optional>
 
-#include "classlib/FileIO.h"
-#include "classlib/ReadFromEnd.h"
-#include "classlib/SysUtils.h"
+#include "classes/SysUtils.h"
+#include "engine/FileIO.h"
+#include "engine/ReadFromEnd.h"
 #include "names/BackwardScanner.h"
 #include "names/TrailingNames.h"
 #include "tests/TestFiles.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "classlib/SysUtils.h"
+#include "classes/SysUtils.h"
 
 namespace {
 

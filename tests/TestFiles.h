@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "classlib/Classes.h"
-#include "classlib/SysUtils.h"
+#include "classes/Classes.h"
+#include "classes/SysUtils.h"
 #include "names/NameRun.h"
 
 // Bytes from a list of values 0..255.

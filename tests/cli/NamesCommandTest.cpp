@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Version.h"
-#include "classlib/Console.h"
-#include "classlib/common/ConsoleStreams.h"
+#include "cli/Console.h"
+#include "cli/ConsoleStreams.h"
 #include "tests/MemoryLimit.h"
 #include "tests/TestFiles.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "classlib/Console.h"
-#include "classlib/posix/FileDescriptor.h"
+#include "cli/Console.h"
 #include "cli/FolderWalk.h"
+#include "engine/posix/FileDescriptor.h"
 #include "names/TrailingNames.h"
 #include "tests/TestFiles.h"
 #include "tests/posix/BatchedReading.h"

@@ -10,10 +10,10 @@
 
 #include "Version.h"
 
-#include "classlib/SysUtils.h"
-#include "classlib/win32/ConsoleText.h"
-#include "classlib/win32/Handles.h"
-#include "classlib/win32/WideText.h"
+#include "classes/SysUtils.h"
+#include "cli/win32/ConsoleText.h"
+#include "engine/win32/Handles.h"
+#include "engine/win32/WideText.h"
 #include "tests/MemoryLimit.h"
 #include "tests/TestFiles.h"
 #include "tests/win32/OwnedProcess.h"

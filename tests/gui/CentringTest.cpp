@@ -1,7 +1,7 @@
 // Where a centred window goes within the area that the screen leaves it.
 #include <gtest/gtest.h>
 
-#include "classlib/Graphics.h"
+#include "window/Graphics.h"
 
 namespace {
 

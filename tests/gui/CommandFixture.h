@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "classlib/Dialogs.h"
-#include "classlib/Forms.h"
-#include "classlib/SysUtils.h"
+#include "classes/SysUtils.h"
 #include "names/ListFile.h"
 #include "tests/TestFiles.h"
 #include "tests/gui/ShownBoxes.h"
+#include "window/Dialogs.h"
+#include "window/Forms.h"
 
 inline const std::string kNoNames = Bytes({'x', 0, 'y', 0, 0});
 inline const std::string kOldList = "old\r\n";

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/Main.h"
-#include "classlib/Forms.h"
-#include "classlib/StdCtrls.h"
 #include "tests/gui/FailingAllocations.h"
 #include "tests/gui/ShownBoxes.h"
+#include "window/Forms.h"
+#include "window/StdCtrls.h"
 
 namespace {
 

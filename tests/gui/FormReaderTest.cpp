@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/Unit1Form.h"
-#include "classlib/Forms.h"
+#include "window/Forms.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Runs the window tests with the application object initialised, as the program's entry does.
 #include <gtest/gtest.h>
 
-#include "classlib/Forms.h"
+#include "window/Forms.h"
 
 namespace {
 

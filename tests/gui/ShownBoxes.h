@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "classlib/Dialogs.h"
+#include "window/Dialogs.h"
 
 // An error box as it was shown; the box itself only refers to its texts.
 struct ShownBox {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "classlib/posix/IoRing.h"
+#include "engine/posix/IoRing.h"
 #include "names/TrailingNames.h"
 #include "tests/TestFiles.h"
 

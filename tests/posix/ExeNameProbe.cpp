@@ -3,7 +3,7 @@
 #include <iostream>
 #include <string>
 
-#include "classlib/SysUtils.h"
+#include "classes/SysUtils.h"
 
 int main() {
   std::cout << ExeName().string() << std::endl;

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <vector>
 
-#include "classlib/FileIO.h"
-#include "classlib/posix/FileDescriptor.h"
-#include "classlib/posix/IoRing.h"
+#include "engine/FileIO.h"
+#include "engine/posix/FileDescriptor.h"
+#include "engine/posix/IoRing.h"
 #include "tests/TestFiles.h"
 #include "tests/posix/BatchedReading.h"
 #include "tests/posix/PosixTests.h"

@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <fstream>
 
-#include "classlib/FileIO.h"
-#include "classlib/posix/FileDescriptor.h"
-#include "classlib/posix/IoRing.h"
+#include "engine/FileIO.h"
+#include "engine/posix/FileDescriptor.h"
+#include "engine/posix/IoRing.h"
 #include "names/TrailingNames.h"
 #include "tests/MemoryLimit.h"
 #include "tests/TestFiles.h"

@@ -7,8 +7,8 @@
 #include <optional>
 #include <thread>
 
-#include "classlib/posix/FileDescriptor.h"
-#include "classlib/posix/Memory.h"
+#include "engine/posix/FileDescriptor.h"
+#include "engine/posix/Memory.h"
 #include "names/ListFile.h"
 #include "names/TrailingNames.h"
 #include "tests/MemoryLimit.h"

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "classlib/SysUtils.h"
-#include "classlib/posix/FileDescriptor.h"
+#include "classes/SysUtils.h"
+#include "engine/posix/FileDescriptor.h"
 #include "names/ListFile.h"
 #include "tests/TestFiles.h"
 #include "tests/posix/ChildProcess.h"

@@ -7,8 +7,8 @@
 #include <climits>
 #include <stdexcept>
 
-#include "classlib/FileIO.h"
-#include "classlib/posix/FileDescriptor.h"
+#include "engine/FileIO.h"
+#include "engine/posix/FileDescriptor.h"
 #include "names/TrailingNames.h"
 #include "tests/TestFiles.h"
 #include "tests/posix/BatchedReading.h"

@@ -3,7 +3,7 @@
 
 #include <csignal>
 
-#include "classlib/posix/ProcessStart.h"
+#include "engine/posix/ProcessStart.h"
 #include "tests/posix/PosixTests.h"
 
 namespace {

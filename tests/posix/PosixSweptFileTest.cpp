@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "classlib/FileIO.h"
-#include "classlib/posix/FileDescriptor.h"
+#include "engine/FileIO.h"
+#include "engine/posix/FileDescriptor.h"
 #include "names/TrailingNames.h"
 #include "tests/TestFiles.h"
 #include "tests/posix/BatchedReading.h"

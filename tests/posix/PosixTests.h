@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "classlib/SysUtils.h"
-#include "classlib/posix/AddressSanitizer.h"
+#include "classes/SysUtils.h"
+#include "engine/posix/AddressSanitizer.h"
 
 // A body raises this when the machine lacks what it needs; the test is then skipped.
 struct Unavailable {

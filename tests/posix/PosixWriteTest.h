@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "classlib/posix/FileDescriptor.h"
+#include "engine/posix/FileDescriptor.h"
 #include "names/ListFile.h"
 #include "tests/TestFiles.h"
 #include "tests/posix/PosixTests.h"

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "classlib/posix/FileDescriptor.h"
+#include "engine/posix/FileDescriptor.h"
 #include "tests/TestFiles.h"
 
 class SocketFolderTest : public TempDirTest {

@@ -15,9 +15,9 @@
 
 #include "Version.h"
 #include "app/Unit1.h"
-#include "classlib/Entry.h"
-#include "classlib/qt/QtText.h"
 #include "tests/qt/QtTestSupport.h"
+#include "window/Entry.h"
+#include "window/qt/QtText.h"
 
 namespace {
 

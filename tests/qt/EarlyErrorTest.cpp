@@ -2,7 +2,7 @@
 // and does not end the program, as a box without Qt would.
 #include <gtest/gtest.h>
 
-#include "classlib/Forms.h"
+#include "window/Forms.h"
 
 namespace {
 

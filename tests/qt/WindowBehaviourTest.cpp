@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "classlib/qt/QtText.h"
 #include "names/ListFile.h"
 #include "tests/qt/QtTestSupport.h"
 #include "tests/qt/WindowFixture.h"
+#include "window/qt/QtText.h"
 
 namespace fs = std::filesystem;
 

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "app/Unit1.h"
-#include "classlib/Dialogs.h"
-#include "classlib/qt/Peers.h"
+#include "window/Dialogs.h"
+#include "window/qt/Peers.h"
 
 class WindowFixture : public QObject {
  protected:

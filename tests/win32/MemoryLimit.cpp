@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "classlib/SysUtils.h"
-#include "classlib/win32/Win32.h"
+#include "classes/SysUtils.h"
+#include "engine/win32/Win32.h"
 
 namespace {
 

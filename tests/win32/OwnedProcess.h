@@ -2,8 +2,8 @@
 // running.
 #pragma once
 
-#include "classlib/win32/Handles.h"
-#include "classlib/win32/Win32.h"
+#include "engine/win32/Handles.h"
+#include "engine/win32/Win32.h"
 
 class OwnedProcess {
  public:

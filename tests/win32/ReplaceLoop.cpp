@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "classlib/FileIO.h"
-#include "classlib/win32/CommandLine.h"
-#include "classlib/win32/Win32.h"
+#include "engine/FileIO.h"
+#include "engine/win32/CommandLine.h"
+#include "engine/win32/Win32.h"
 
 int main() {
   const auto arguments = CommandLineArguments(::GetCommandLineW());

@@ -2,7 +2,7 @@
 // never a link or a junction, nor an entry whose reparse point cannot be told.
 #include <gtest/gtest.h>
 
-#include "classlib/win32/EntryKind.h"
+#include "engine/win32/EntryKind.h"
 
 namespace {
 

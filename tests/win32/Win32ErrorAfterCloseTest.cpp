@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/Unit1.h"
-#include "classlib/win32/Peers.h"
+#include "window/win32/Peers.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "classlib/FileIO.h"
-#include "classlib/SysUtils.h"
-#include "classlib/win32/Win32.h"
+#include "classes/SysUtils.h"
+#include "engine/FileIO.h"
+#include "engine/win32/Win32.h"
 #include "tests/TestFiles.h"
 
 namespace {

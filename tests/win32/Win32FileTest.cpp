@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "classlib/FileIO.h"
-#include "classlib/SysUtils.h"
-#include "classlib/win32/Handles.h"
-#include "classlib/win32/Win32.h"
+#include "classes/SysUtils.h"
+#include "engine/FileIO.h"
+#include "engine/win32/Handles.h"
+#include "engine/win32/Win32.h"
 #include "names/ListFile.h"
 #include "names/TrailingNames.h"
 #include "tests/TestFiles.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/Unit1.h"
-#include "classlib/win32/Peers.h"
-#include "classlib/win32/WideText.h"
+#include "engine/win32/WideText.h"
 #include "names/ListFile.h"
+#include "window/win32/Peers.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "classlib/win32/Handles.h"
-#include "classlib/win32/Icon.h"
+#include "engine/win32/Handles.h"
+#include "window/win32/Icon.h"
 
 namespace {
 

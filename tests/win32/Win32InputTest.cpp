@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "classlib/FileIO.h"
-#include "classlib/SysUtils.h"
-#include "classlib/win32/Handles.h"
-#include "classlib/win32/Win32.h"
+#include "classes/SysUtils.h"
+#include "engine/FileIO.h"
+#include "engine/win32/Handles.h"
+#include "engine/win32/Win32.h"
 #include "names/TrailingNames.h"
 #include "tests/TestFiles.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "classlib/win32/Peers.h"
+#include "window/win32/Peers.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "classlib/SysUtils.h"
-#include "classlib/win32/LongPath.h"
-#include "classlib/win32/Win32.h"
+#include "classes/SysUtils.h"
+#include "engine/win32/LongPath.h"
+#include "engine/win32/Win32.h"
 #include "names/ListFile.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "classlib/SysUtils.h"
+#include "classes/SysUtils.h"
 #include "names/TrailingNames.h"
 #include "tests/TestFiles.h"
 

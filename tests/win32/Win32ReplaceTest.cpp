@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "classlib/FileIO.h"
-#include "classlib/SysUtils.h"
-#include "classlib/win32/Handles.h"
-#include "classlib/win32/LongPath.h"
-#include "classlib/win32/Win32.h"
+#include "classes/SysUtils.h"
+#include "engine/FileIO.h"
+#include "engine/win32/Handles.h"
+#include "engine/win32/LongPath.h"
+#include "engine/win32/Win32.h"
 #include "tests/TestFiles.h"
 #include "tests/win32/OwnedProcess.h"
 

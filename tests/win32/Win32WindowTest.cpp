@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "classlib/win32/Peers.h"
-#include "classlib/win32/WideText.h"
+#include "engine/win32/WideText.h"
+#include "window/win32/Peers.h"
 
 namespace {
 

@@ -1,8 +1,0 @@
-// The text of a window, read as UTF-8.
-#pragma once
-
-#include <string>
-
-#include "classlib/win32/Win32.h"
-
-std::string WindowText(HWND window);

@@ -1,0 +1,126 @@
+// Whole-file reading and atomic replacement: each platform's backend opens, reads and replaces
+// files its own way, and the steps that they share (the buffers, reading to the end or to a known
+// size, the retries of a file that changes) are implemented once, in FileIO.cpp.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <utility>
+
+#include "classes/SysUtils.h"
+
+// One block of memory for a file's bytes, allocated the platform's way. The constructor raises
+// std::bad_alloc when the memory cannot be had.
+class FileBuffer {
+ public:
+  FileBuffer() = default;
+  explicit FileBuffer(std::size_t capacity);
+  ~FileBuffer();
+  FileBuffer(FileBuffer&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)), capacity_(std::exchange(other.capacity_, 0)) {}
+  FileBuffer& operator=(FileBuffer&& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(capacity_, other.capacity_);
+    return *this;
+  }
+
+  char* Data() const { return data_; }
+  std::size_t Capacity() const { return capacity_; }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t capacity_ = 0;
+};
+
+// A file's bytes, held in one buffer.
+class FileContent {
+ public:
+  FileContent() = default;
+  FileContent(FileBuffer buffer, std::size_t size) : buffer_(std::move(buffer)), size_(size) {}
+  std::span<const char> Bytes() const { return {buffer_.Data(), size_}; }
+
+ private:
+  FileBuffer buffer_;
+  std::size_t size_ = 0;
+};
+
+// Reads the whole file with a shared read-only open: as many bytes as it reports, or as far as it
+// goes for a pseudo-file that reports none. A file that changes while it is read is read again.
+// Raises EFOpenError on any failure, out of memory and kChangedWhileRead included.
+FileContent ReadWholeFile(const std::filesystem::path& fileName);
+
+// Reads all of standard input to its end. Raises EFOpenError naming shownName with the system's
+// reason when it cannot be read, or when memory runs out.
+FileContent ReadStandardInput(const std::filesystem::path& shownName);
+
+// Reads some bytes into the span and returns how many; 0 at the end of the file.
+using ReadSome = std::function<std::size_t(std::span<char>)>;
+
+// For the platforms' whole reads: reads until readSome gives 0 and keeps every byte read, the
+// buffer growing as they come; for pipes, and for pseudo-files, which report a size of 0. Raises
+// EFOpenError naming the file when memory runs out.
+FileContent ReadStream(const std::filesystem::path& fileName, const ReadSome& readSome);
+
+// For the platforms' whole reads of a file that reported its size: its bytes, or nothing when it
+// held other than that many, as a read that ends short or bytes past the size mean that it
+// changed. Raises EFOpenError naming the file when memory runs out.
+std::optional<FileContent> ReadExactly(const std::filesystem::path& fileName, std::size_t size,
+                                       const ReadSome& readSome);
+
+// The error of a file whose reading ran out of memory.
+EFOpenError OutOfMemoryError(const std::filesystem::path& fileName);
+
+// What tells that a file changed between two looks at it.
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t changeTime = 0;  // in the platform's units
+  bool operator==(const FileStamp&) const = default;
+};
+
+// How long after its last change a file may still change with no sign in its stamp. A write
+// through a shared mapping moves the change time only when it makes a clean page dirty, so a page
+// stays writable unseen until the system writes it back: within 30 s on Linux by default, sooner
+// on Windows. A file whose change time is this recent, or ahead of the clock, is read a second
+// time and the bytes compared; one older is read once and trusted to its stamp.
+inline constexpr std::chrono::seconds kUnsettledWindow{60};
+
+// Whether the stamp's change time lies within kUnsettledWindow of now, or ahead of it. The one
+// place for that rule.
+bool ChangedRecently(const FileStamp& stamp);
+
+// The clock that change times follow, in the stamps' units, and how many of those make a second:
+// each platform's.
+std::int64_t StampClockNow();
+std::int64_t StampTicksPerSecond();
+
+// Reads at the offset until the span is full or the file ends, and returns the count.
+using ReadAt = std::function<std::size_t(std::uint64_t offset, std::span<char> into)>;
+
+// Reads the file again from its start and returns whether it holds these bytes once more, and no
+// more; for a file that changed too recently for its stamp to be trusted. Raises EFOpenError
+// naming the file when the memory to compare in cannot be had.
+bool ReadsTheSameAgain(const std::filesystem::path& fileName, std::span<const char> bytes,
+                       const ReadAt& readAt);
+
+inline constexpr char kChangedWhileRead[] = "file changed while it was read";
+inline constexpr char kNotRegularFile[] = "Not a regular file";
+
+// Runs readOnce, which reads the file from the start and returns whether it stayed the same
+// throughout, until it does. Raises EFOpenError with kChangedWhileRead when it keeps changing.
+void ReadUntilSteady(const std::filesystem::path& fileName, const std::function<bool()>& readOnce);
+
+// Test seam: runs the hook after each read of a file's bytes, so that a test can change the file
+// between two reads. An empty hook ends that.
+void SetAfterReadHook(std::function<void()> hook);
+void RunAfterReadHook();
+
+// Writes the bytes to a new file beside the target, flushes it and renames it over the target.
+// Raises EFCreateError when the target cannot be replaced (a read-only target included) and
+// EWriteError when writing fails; on either, the old target stays as it was. Where a save that
+// was killed can leave its temporary file behind, a successful save removes it.
+void ReplaceFileContents(const std::filesystem::path& fileName, std::span<const char> bytes);

@@ -1,0 +1,61 @@
+// Reading files from their end backwards, for readers that need only what closes a file.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <span>
+
+#include "classes/SysUtils.h"
+
+class OpenFolder;
+
+// Fills the span with the bytes of the file that follow those just taken; for a reader that holds
+// a long run of bytes as its length only.
+using ReadFollowing = std::function<void(std::span<char> into)>;
+
+// Takes the bytes of files read from their end, and learns how the reading of each ended.
+class FromEndConsumer {
+ public:
+  virtual ~FromEndConsumer() = default;
+  // Takes bytes of the file at index that come right before those it took of it so far, the
+  // file's last bytes first; atStart says that they begin the file. Returns whether it wants the
+  // bytes before them. readFollowing reads again what follows them, while this call lasts. May
+  // raise std::bad_alloc, which ends that file's reading with the error.
+  virtual bool Take(std::size_t index, std::span<const char> bytes, bool atStart,
+                    const ReadFollowing& readFollowing) = 0;
+  // The file at index changed while it was read: forget what was taken of it, as its bytes come
+  // again from its end.
+  virtual void Restart(std::size_t index) = 0;
+  // The reading of the file at index has ended: as far as wanted, or error says why not. Called
+  // once per file, in the order given.
+  virtual void Ended(std::size_t index, const EFOpenError* error) = 0;
+  // What the consumer would hold for the file at index once it took coming more bytes of it, at
+  // most: a reader of many files at once counts it with its buffers against one budget.
+  virtual std::size_t Held(std::size_t /*index*/, std::size_t /*coming*/) const { return 0; }
+};
+
+// A file to read; listedRegular says that a folder listing found it a regular file, not a link,
+// so that the look before the open can be left out (the look after it stays), and a link there
+// now is not followed. The path is in the system's own form, as a walk joins it, with no path
+// object made for each of many files. A file that a walk found names the folder that listed it,
+// held open, and where its name starts in the path: where the system opens files from a folder
+// (POSIX), it is opened from there, so that a folder on its path swapped for a link since the
+// listing is never followed out of the tree.
+struct FileToRead {
+  std::filesystem::path::string_type path;
+  bool listedRegular = false;
+  std::shared_ptr<const OpenFolder> folder = nullptr;
+  std::size_t nameStart = 0;
+};
+
+// Reads each regular file from its end, as far back as the consumer wants, in chunks that grow
+// as it goes; memory grows with them, not with the file. A file whose size or change time differs
+// after the reading from what it was before, or that ends before that size, changed while it was
+// read: it is read again from its end, and after a few tries ends with kChangedWhileRead. A file
+// that reports a size of 0, as pseudo-files do, and a pipe or FIFO, are read whole. Other files
+// that are not regular are refused. A file that cannot be opened or read ends with the same error
+// as ReadWholeFile gives. Where the system batches calls (io_uring on Linux) and allows it, many
+// files go through it a batch at a time, with plain calls otherwise.
+void ReadFilesFromEnd(std::span<const FileToRead> files, FromEndConsumer& consumer);

@@ -1,0 +1,113 @@
+// What both platforms' reading from the end shares: the chunks and their buffer, what a read's
+// count means, and the tries of a file that changes while it is read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <new>
+#include <optional>
+#include <span>
+
+#include "engine/FileIO.h"
+
+// Fills the span with the bytes that follow those just taken.
+using ReadAfter = std::function<void(std::span<char> into)>;
+// Takes bytes that come right before those taken so far, the file's last bytes first; atStart
+// says that they begin the file; readAfter reads again what follows them. Returns whether it
+// wants the bytes before them.
+using TakeBytes =
+    std::function<bool(std::span<const char> bytes, bool atStart, const ReadAfter& readAfter)>;
+
+// A file opened for reading from its end, the platform's way. Each call raises EFOpenError on
+// failure.
+class OpenedInput {
+ public:
+  virtual ~OpenedInput() = default;
+  // A pipe or a FIFO: no size, no offsets, read whole as its bytes come.
+  virtual bool IsStream() const = 0;
+  // Whether it holds no blocks, as a pseudo-file that may report more than it holds does.
+  virtual bool HoldsNoBlocks() const = 0;
+  virtual FileStamp Stamp() = 0;
+  // Reads at the offset until the span is full or the file ends, and returns the count.
+  virtual std::size_t ReadAt(std::uint64_t offset, std::span<char> into) = 0;
+  // Reads onwards from the file position; 0 at its end.
+  virtual std::size_t ReadSome(std::span<char> into) = 0;
+};
+using OpenInput = std::function<std::unique_ptr<OpenedInput>()>;
+
+// The reading of one file from its end, of the size that it had when the reading began.
+class BackwardReading {
+ public:
+  explicit BackwardReading(std::uint64_t size) : end_(size) {}
+
+  struct Chunk {
+    std::uint64_t offset;
+    std::span<char> into;
+  };
+  // The bytes to read next: right before those handed on so far, more as more were. Raises
+  // std::bad_alloc when the buffer for them does not fit in memory.
+  Chunk Next();
+  // The size of the chunk that Next will give.
+  std::size_t NextSize() const;
+  enum class Outcome { kMore, kDone, kChanged };
+  // Hands what the read of the chunk gave to take, unless it came short, which means that the
+  // file changed. readAt reads the file again at an offset.
+  Outcome Got(std::size_t count, const TakeBytes& take,
+              const std::function<std::size_t(std::uint64_t, std::span<char>)>& readAt);
+  // Lets the buffer go once the file is done.
+  void Release() { buffer_ = FileBuffer(); }
+  std::size_t Held() const { return buffer_.Capacity(); }
+
+ private:
+  std::uint64_t end_;  // where the bytes handed on so far begin
+  std::uint64_t handedOn_ = 0;
+  FileBuffer buffer_;
+  std::size_t asked_ = 0;
+};
+
+// A digest of the bytes that a reading handed on, in their order, to tell two readings of a file
+// apart without holding the bytes: a difference within any one word always changes it, as each
+// step is a bijection of the digest so far.
+class ByteDigest {
+ public:
+  void Add(std::span<const char> bytes);
+  bool operator==(const ByteDigest&) const = default;
+
+ private:
+  void Mix(std::uint64_t word) {
+    value_ = (value_ ^ word) * 0x9E3779B97F4A7C15u;  // odd: a bijection
+    value_ ^= value_ >> 29;
+  }
+
+  std::uint64_t value_ = 0;
+};
+
+// Hands the bytes on to take, and adds them to the digest, with those that take reads again.
+TakeBytes Digesting(const TakeBytes& take, ByteDigest& digest);
+
+// Opens and reads the file from its end, as far as take wants, until it stays the same throughout
+// a reading; a stream, or a file that reports a size of 0 as pseudo-files do, is read whole. A
+// file that changed too recently for its stamp to be trusted is read twice, and the bytes that
+// take saw must be the same both times. restart tells the taker to forget what it took before
+// another reading. Returns the error that ended it, if any: the file's own, running out of memory,
+// or its changing on every try.
+std::optional<EFOpenError> ReadSteadyFromEnd(const std::filesystem::path& path,
+                                             const OpenInput& open, const TakeBytes& take,
+                                             const std::function<void()>& restart);
+
+// Runs body and returns the error that ended it, if any; running out of memory is the file's
+// error. A template, as batches run it for every file.
+template <typename Path, typename Body>
+std::optional<EFOpenError> FailureOf(const Path& path, const Body& body) {
+  try {
+    body();
+  } catch (const EFOpenError& failure) {
+    return failure;
+  } catch (const std::bad_alloc&) {
+    return OutOfMemoryError(path);
+  }
+  return std::nullopt;
+}

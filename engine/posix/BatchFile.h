@@ -1,0 +1,37 @@
+// One file of a batch read through the ring, from its status to its last read.
+#pragma once
+
+#include <optional>
+#include <utility>
+
+#include "classes/SysUtils.h"
+#include "engine/ReadFromEnd.h"
+#include "engine/common/BackwardReading.h"
+#include "engine/posix/FileDescriptor.h"
+
+struct BatchFile {
+  explicit BatchFile(const FileToRead& file) : file(file) {}
+
+  void Fail(int code) { Fail(EFOpenError(file.path, SysErrorMessage(code))); }
+  void Fail(EFOpenError failure) {
+    error = std::move(failure);
+    done = true;
+  }
+  // Leaves the file to plain calls once the batch is over.
+  void LeaveToPlainCalls() { done = plain = true; }
+
+  const FileToRead& file;
+  FileStamp before;
+  bool checking = false;  // the reading is over; its status is to be taken again
+  // Changed too recently for its stamp to be trusted: read twice, and the bytes compared.
+  bool unsettled = false;
+  bool secondReading = false;
+  ByteDigest digest;       // of the bytes handed on in this reading
+  ByteDigest firstDigest;  // of those of the first
+  FileDescriptor descriptor;
+  std::optional<BackwardReading> reading;
+  BackwardReading::Chunk chunk{};  // the one being read
+  std::optional<EFOpenError> error;
+  bool done = false;
+  bool plain = false;
+};

@@ -1,0 +1,12 @@
+// Reading files from their end through io_uring: each step of many files in one system call.
+#pragma once
+
+#include <span>
+
+#include "engine/ReadFromEnd.h"
+
+// Reads the files as ReadFilesFromEnd does, with the same refusals, errors and memory, a batch of
+// files at a time. What the ring cannot do (a file refused for want of descriptors, a file that
+// changed, a pipe, a ring that fails midway) plain calls do. Returns false, having read nothing,
+// where io_uring cannot be had, or is not worth setting up for so few files.
+bool ReadFilesBatched(std::span<const FileToRead> files, FromEndConsumer& consumer);

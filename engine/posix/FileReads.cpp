@@ -1,0 +1,96 @@
+#include "engine/posix/FileReads.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <ctime>
+
+#include "classes/SysUtils.h"
+#include "engine/common/BackwardReading.h"
+#include "engine/posix/FolderHandle.h"
+#include "engine/posix/InputFile.h"
+
+namespace {
+
+class PlainInput : public OpenedInput {
+ public:
+  explicit PlainInput(const FileToRead& file)
+      : path_(file.path),
+        file_(OpenInputFile(file.path, {.pipes = true, .listedRegular = file.listedRegular},
+                            NameInItsFolder(file))) {}
+
+  bool IsStream() const override { return S_ISFIFO(file_.status.st_mode); }
+  bool HoldsNoBlocks() const override { return file_.status.st_blocks == 0; }
+  FileStamp Stamp() override { return CurrentStamp(file_, path_); }
+  std::size_t ReadAt(std::uint64_t offset, std::span<char> into) override {
+    return ReadAllAt(file_.descriptor.Get(), offset, into, path_);
+  }
+  std::size_t ReadSome(std::span<char> into) override {
+    return ReadSomeOf(file_.descriptor.Get(), into, path_);
+  }
+
+ private:
+  const std::filesystem::path path_;
+  InputFile file_;
+};
+
+}  // namespace
+
+std::optional<EFOpenError> RefusalOf(const std::filesystem::path& path, mode_t mode, bool pipes) {
+  if (S_ISREG(mode) || (pipes && S_ISFIFO(mode))) return std::nullopt;
+  if (S_ISDIR(mode)) return EFOpenError(path, SysErrorMessage(EISDIR), EFOpenError::Kind::Folder);
+  return EFOpenError(path, kNotRegularFile);
+}
+
+FileStamp StampOf(const struct stat& status) {
+  return {static_cast<std::uint64_t>(status.st_size),
+          status.st_ctim.tv_sec * std::int64_t{1000000000} + status.st_ctim.tv_nsec};
+}
+
+std::int64_t StampClockNow() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec * std::int64_t{1000000000} + now.tv_nsec;
+}
+
+std::int64_t StampTicksPerSecond() {
+  return 1000000000;
+}
+
+std::size_t ReadSomeOf(int fd, std::span<char> into, const std::filesystem::path& path) {
+  const ssize_t got = RetryOnSignal(
+      [&] { return ::read(fd, into.data(), std::min<std::size_t>(into.size(), SSIZE_MAX)); });
+  if (got < 0) throw EFOpenError(path, SysErrorMessage(errno));
+  return static_cast<std::size_t>(got);
+}
+
+std::size_t ReadAllAt(int fd, std::uint64_t offset, std::span<char> into,
+                      const std::filesystem::path& path) {
+  std::size_t done = 0;
+  while (done < into.size()) {
+    const ssize_t got = RetryOnSignal([&] {
+      return ::pread(fd, into.data() + done, std::min<std::size_t>(into.size() - done, SSIZE_MAX),
+                     static_cast<off_t>(offset + done));
+    });
+    if (got < 0) throw EFOpenError(path, SysErrorMessage(errno));
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+std::optional<NameInFolder> NameInItsFolder(const FileToRead& file) {
+  if (!file.folder) return std::nullopt;
+  return NameInFolder{file.folder->SystemHandle().fd.Get(), file.path.c_str() + file.nameStart};
+}
+
+void ReadWithPlainCalls(std::size_t index, const FileToRead& file, FromEndConsumer& consumer) {
+  const std::optional<EFOpenError> error = ReadSteadyFromEnd(
+      file.path, [&] { return std::make_unique<PlainInput>(file); },
+      [&](std::span<const char> bytes, bool atStart, const ReadAfter& readAfter) {
+        return consumer.Take(index, bytes, atStart, readAfter);
+      },
+      [&] { consumer.Restart(index); });
+  consumer.Ended(index, error ? &*error : nullptr);
+}

@@ -1,0 +1,9 @@
+// What an open folder holds on POSIX: the descriptor that its entries are reached from.
+#pragma once
+
+#include "engine/FolderListing.h"
+#include "engine/posix/FileDescriptor.h"
+
+struct OpenFolder::Handle {
+  FileDescriptor fd;
+};

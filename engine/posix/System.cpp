@@ -1,0 +1,43 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "classes/SysUtils.h"
+
+const std::filesystem::path::value_type PathDelim = '/';
+const std::filesystem::path::value_type* const DirectoryDelimiters = "/";
+
+// Names are the system's bytes, which messages show as they stand.
+std::string NativePathText(const std::filesystem::path::string_type& path) {
+  return path;
+}
+
+std::string SysErrorMessage(int code) {
+  return std::strerror(code);
+}
+
+int OutOfMemoryErrorCode() {
+  return ENOMEM;
+}
+
+namespace {
+
+// The kernel's link to the program file; without /proc, the name the program was started by,
+// made absolute.
+std::filesystem::path FindExeName() {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) return path;
+  const std::filesystem::path started = program_invocation_name;
+  path = std::filesystem::canonical(started, error);
+  return error ? std::filesystem::absolute(started, error) : path;
+}
+
+}  // namespace
+
+std::filesystem::path ExeName() {
+  // Read once: the link changes when the program file is replaced or deleted while it runs.
+  static const std::filesystem::path path = FindExeName();
+  return path;
+}

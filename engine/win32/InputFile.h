@@ -1,0 +1,16 @@
+// Opening a file that the program reads: files on a disk only, and never blocking.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "engine/win32/Handles.h"
+
+// Opens an existing file for reading; others may go on reading, writing or even deleting it
+// meanwhile. Paths of any length are taken. Raises EFOpenError naming the file with the system's
+// reason; a folder gives "Is a folder" of the Folder kind, and a device, a console or a pipe
+// kNotRegularFile.
+UniqueHandle OpenInputFile(const std::filesystem::path& fileName);
+
+// Whether the system path (as ExtendedLengthPath makes it) names a folder.
+bool IsSystemFolder(const std::wstring& systemPath);

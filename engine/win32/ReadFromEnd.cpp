@@ -1,0 +1,49 @@
+#include "engine/ReadFromEnd.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "classes/SysUtils.h"
+#include "engine/common/BackwardReading.h"
+#include "engine/win32/FileReads.h"
+#include "engine/win32/InputFile.h"
+
+namespace {
+
+class WindowsInput : public OpenedInput {
+ public:
+  explicit WindowsInput(const std::filesystem::path& path)
+      : path_(path), file_(OpenInputFile(path)) {}
+
+  // Only files on a disk are opened.
+  bool IsStream() const override { return false; }
+  bool HoldsNoBlocks() const override { return false; }
+  FileStamp Stamp() override { return CurrentStamp(file_.get(), path_); }
+
+  std::size_t ReadAt(std::uint64_t offset, std::span<char> into) override {
+    return ReadAllAt(file_.get(), offset, into, path_);
+  }
+
+  std::size_t ReadSome(std::span<char> into) override {
+    return ReadFileOnce(file_.get(), into, nullptr, path_);
+  }
+
+ private:
+  const std::filesystem::path& path_;
+  UniqueHandle file_;
+};
+
+}  // namespace
+
+void ReadFilesFromEnd(std::span<const FileToRead> files, FromEndConsumer& consumer) {
+  for (std::size_t index = 0; index < files.size(); ++index) {
+    const std::filesystem::path& path = files[index].path;
+    const std::optional<EFOpenError> error = ReadSteadyFromEnd(
+        path, [&] { return std::make_unique<WindowsInput>(path); },
+        [&](std::span<const char> bytes, bool atStart, const ReadAfter& readAfter) {
+          return consumer.Take(index, bytes, atStart, readAfter);
+        },
+        [&] { consumer.Restart(index); });
+    consumer.Ended(index, error ? &*error : nullptr);
+  }
+}

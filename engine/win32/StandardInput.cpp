@@ -1,0 +1,18 @@
+#include <algorithm>
+
+#include "classes/SysUtils.h"
+#include "engine/FileIO.h"
+#include "engine/win32/FileReads.h"
+
+FileContent ReadStandardInput(const std::filesystem::path& shownName) {
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  // A pipe or a console reports no size, so the buffer grows as the bytes come.
+  return ReadStream(shownName, [&](std::span<char> into) {
+    DWORD got = 0;
+    const auto chunk = static_cast<DWORD>(std::min(into.size(), kMaxChunk));
+    if (::ReadFile(input, into.data(), chunk, &got, nullptr)) return std::size_t{got};
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_BROKEN_PIPE) return std::size_t{0};  // the writer closed the pipe: its end
+    throw EFOpenError(shownName, SysErrorMessage(static_cast<int>(error)));
+  });
+}

@@ -1,0 +1,8 @@
+// The text of a window, read as UTF-8.
+#pragma once
+
+#include <string>
+
+#include "engine/win32/Win32.h"
+
+std::string WindowText(HWND window);
