@@ -8,6 +8,7 @@
 #include "cli/NamesPrinter.h"
 #include "engine/FileIO.h"
 #include "engine/ReadFromEnd.h"
+#include "engine/Testing.h"
 #include "names/BackwardScanner.h"
 #include "names/TrailingNames.h"
 #include "tests/TestFiles.h"

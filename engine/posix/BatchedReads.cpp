@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "classes/SysUtils.h"
+#include "engine/Testing.h"
 #include "engine/common/BackwardReading.h"
 #include "engine/posix/BatchFile.h"
 #include "engine/posix/FileDescriptor.h"

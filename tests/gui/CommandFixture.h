@@ -21,6 +21,7 @@
 #include "tests/gui/ShownBoxes.h"
 #include "window/Dialogs.h"
 #include "window/Forms.h"
+#include "window/Testing.h"
 
 inline const std::string kNoNames = Bytes({'x', 0, 'y', 0, 0});
 inline const std::string kOldList = "old\r\n";

@@ -10,6 +10,7 @@
 
 #include "cli/NamesPrinter.h"
 #include "engine/posix/IoRing.h"
+#include "engine/posix/Testing.h"
 #include "names/TrailingNames.h"
 #include "tests/TestFiles.h"
 

@@ -20,6 +20,7 @@
 #include "engine/ReadFromEnd.h"
 #include "engine/posix/FileDescriptor.h"
 #include "engine/posix/IoRing.h"
+#include "engine/posix/Testing.h"
 #include "names/TrailingNames.h"
 #include "tests/MemoryLimit.h"
 #include "tests/TestFiles.h"

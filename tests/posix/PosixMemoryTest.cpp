@@ -10,6 +10,7 @@
 #include "cli/NamesPrinter.h"
 #include "engine/posix/FileDescriptor.h"
 #include "engine/posix/Memory.h"
+#include "engine/posix/Testing.h"
 #include "names/ListFile.h"
 #include "names/TrailingNames.h"
 #include "tests/MemoryLimit.h"

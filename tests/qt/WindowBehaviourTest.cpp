@@ -10,6 +10,7 @@
 #include "names/ListFile.h"
 #include "tests/qt/QtTestSupport.h"
 #include "tests/qt/WindowFixture.h"
+#include "window/Testing.h"
 #include "window/qt/QtText.h"
 
 namespace fs = std::filesystem;

@@ -10,6 +10,7 @@
 
 #include "app/Unit1.h"
 #include "window/Dialogs.h"
+#include "window/Testing.h"
 #include "window/qt/Peers.h"
 
 class WindowFixture : public QObject {
