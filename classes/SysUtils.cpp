@@ -5,6 +5,7 @@
 
 #include "classes/Consts.h"
 #include "classes/Format.h"
+#include "classes/Testing.h"
 
 namespace {
 

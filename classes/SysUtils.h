@@ -94,10 +94,6 @@ std::optional<std::uint64_t> AvailableMemory();
 // looks until one is granted. For one thread at a time.
 void CheckMemoryFor(std::uint64_t bytes);
 
-// Forgets what the last look found, back to the starting allowance; for tests that change what
-// the system tells.
-void ForgetMemoryLook();
-
 // The program's own full path, found once and kept for the life of the program.
 std::filesystem::path ExeName();
 

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "classes/SysUtils.h"
+#include "engine/Testing.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "classes/SysUtils.h"
+#include "engine/Testing.h"
 
 namespace {
 

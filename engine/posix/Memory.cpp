@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "classes/SysUtils.h"
+#include "classes/Testing.h"
+#include "engine/posix/Testing.h"
 
 namespace {
 
