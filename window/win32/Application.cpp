@@ -6,6 +6,7 @@
 
 #include "engine/win32/WideText.h"
 #include "window/Forms.h"
+#include "window/Guarded.h"
 #include "window/win32/Dpi.h"
 #include "window/win32/DropTarget.h"
 #include "window/win32/Peers.h"
@@ -67,10 +68,13 @@ struct TApplication::Impl {
   UniqueWindow messages;
 };
 
-TApplication::TApplication() : TComponent(nullptr), impl_(std::make_unique<Impl>()) {}
+TApplication::TApplication() : TComponent(nullptr), impl_(std::make_unique<Impl>()) {
+  SetHandlerErrorSink([this] { HandleException(); });
+}
 
 TApplication::~TApplication() {
   DestroyComponents();
+  SetHandlerErrorSink(nullptr);
 }
 
 void TApplication::StartPlatform() {
@@ -128,7 +132,7 @@ void TApplication::HandleMessagesUntil(const std::function<bool()>& done,
 }
 
 void TApplication::Post(std::function<void()> call) {
-  Initialize();
+  CheckInitialized();
   auto owned = std::make_unique<Call>(std::move(call));
   if (::PostMessageW(impl_->messages.get(), kPostedCall, 0, reinterpret_cast<LPARAM>(owned.get())))
     owned.release();  // the message owns it now
