@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "window/Entry.h"
 #include "window/Forms.h"
 #include "window/Guarded.h"
 #include "window/qt/Accessibility.h"
 #include "window/qt/QtText.h"
-#include "window/qt/Startup.h"
 
 namespace {
 
@@ -78,6 +78,7 @@ struct TApplication::Impl {
     application.mainForm_ = nullptr;
     application.impl_->shown.reset();
     application.impl_->app.reset();
+    application.initialized_ = false;
   }
 
   // Qt keeps the arguments for the application's lifetime.

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/win32/WideText.h"
+#include "window/Entry.h"
 #include "window/Forms.h"
 #include "window/Guarded.h"
 #include "window/win32/Dpi.h"
@@ -64,9 +65,21 @@ TApplication theApplication;
 TApplication* Application = &theApplication;
 
 struct TApplication::Impl {
+  static void ShutDown(TApplication& application) {
+    application.DestroyComponents();
+    application.mainForm_ = nullptr;
+    application.impl_->messages.reset();
+    application.impl_->ole.End();
+    application.initialized_ = false;
+  }
+
   OleSession ole;  // ends after the forms, which are destroyed first
   UniqueWindow messages;
 };
+
+void ShutDownApplication() {
+  TApplication::Impl::ShutDown(*Application);
+}
 
 TApplication::TApplication() : TComponent(nullptr), impl_(std::make_unique<Impl>()) {
   SetHandlerErrorSink([this] { HandleException(); });
