@@ -98,8 +98,8 @@ class TApplication : public TComponent {
   TApplication();
   ~TApplication() override;
 
-  // Starts the platform's window system and fixes the program's path and title; once only, and
-  // before any form is made or any call posted.
+  // Starts the platform's window system and fixes the program's path and title, before any form
+  // is made or any call posted. A second call does nothing, until ShutDownApplication.
   void Initialize();
   // Raises Exception unless Initialize has run.
   void CheckInitialized() const;

@@ -17,8 +17,8 @@ void SetHandlerErrorSink(THandlerErrorSink sink) {
 }
 
 void ReportHandlerError() noexcept {
-  // With no application to show it, before it is made or after it is gone, no window is left
-  // whose handler could fail.
+  // No sink is set only before the application object is made or after it is gone, when no
+  // window exists whose handler could fail.
   if (!Sink()) return;
   try {
     Sink()();
