@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "window/Dialogs.h"
+#include "window/Guarded.h"
+#include "window/Testing.h"
 
 void TApplication::Initialize() {
   if (initialized_) return;
@@ -16,9 +18,25 @@ void TApplication::Initialize() {
   initialized_ = true;
 }
 
+void TApplication::CheckInitialized() const {
+  if (!initialized_) throw Exception("The application is not initialised");
+}
+
 namespace {
 
 std::function<void()> asideWorkHook;
+
+// Holds the flag up for as long as it lives.
+class RaisedFlag {
+ public:
+  explicit RaisedFlag(bool& flag) : flag_(flag) { flag_ = true; }
+  ~RaisedFlag() { flag_ = false; }
+  RaisedFlag(const RaisedFlag&) = delete;
+  RaisedFlag& operator=(const RaisedFlag&) = delete;
+
+ private:
+  bool& flag_;
+};
 
 // How long the wait for a worker goes on without a look at whether it has ended, should the call
 // that wakes it have failed.
@@ -31,6 +49,8 @@ void SetAsideWorkHook(std::function<void()> hook) {
 }
 
 void TApplication::RunAside(const std::function<void()>& work) {
+  if (runningAside_) throw Exception("Another task is already running");
+  const RaisedFlag running(runningAside_);
   std::atomic<bool> ended = false;
   std::exception_ptr error;
   {

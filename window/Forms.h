@@ -50,6 +50,8 @@ struct TEventBinding {
 
 class TForm : public TComponent {
  public:
+  // Raises Exception when the application is not initialised: the platform that the window
+  // needs is started by the entry function, before any form is made.
   explicit TForm(TComponent* owner);
   ~TForm() override;
 
@@ -97,8 +99,11 @@ class TApplication : public TComponent {
   TApplication();
   ~TApplication() override;
 
-  // Starts the platform's window system and fixes the program's path and title.
+  // Starts the platform's window system and fixes the program's path and title, before any form
+  // is made or any call posted. A second call does nothing, until ShutDownApplication.
   void Initialize();
+  // Raises Exception unless Initialize has run.
+  void CheckInitialized() const;
   // The main window itself carries the taskbar button.
   bool MainFormOnTaskBar = false;
   // The version text and the name of the program's desktop entry (without ".desktop"), for the
@@ -129,11 +134,14 @@ class TApplication : public TComponent {
   // Handles the window messages waiting at this moment, once.
   void ProcessMessages();
   // Queues a call for the message loop; tests act on a running window through it. Any thread
-  // may post.
+  // may post, once the application is initialised.
   void Post(std::function<void()> call);
   // Runs the work on a thread of its own and handles the window messages as they come until it
   // has ended, so that the windows paint, move and answer screen readers meanwhile. An error that
   // leaves the work is raised again here, on the window's thread.
+  // The wait is a nested message loop, as a modal dialog's is, so the event handlers that it runs
+  // could call RunAside again: one work runs at a time, and a call while one runs raises Exception
+  // and starts nothing. A form keeps its commands out meanwhile, so that no user sees that error.
   void RunAside(const std::function<void()>& work);
   // Handles the window messages as they come, for the given time.
   void HandleMessagesFor(std::chrono::milliseconds duration);
@@ -146,8 +154,9 @@ class TApplication : public TComponent {
   // Shows the error in the error box. Never fails: if the box cannot be built or shown, a plainer
   // one is tried, and at worst nothing is shown.
   void ShowException(const Exception& error) noexcept;
-  // The default handling of an error that leaves an event handler: shows it and carries on.
-  // Call it only inside a catch block: it rethrows the error being handled to learn its kind.
+  // The default handling of an error that leaves an event handler, and the sink that the
+  // application sets for them (see Guarded.h): shows it and carries on. Call it only inside a
+  // catch block: it rethrows the error being handled to learn its kind.
   void HandleException() noexcept;
 
   struct Impl;
@@ -166,6 +175,7 @@ class TApplication : public TComponent {
   std::unique_ptr<Impl> impl_;
   TForm* mainForm_ = nullptr;
   bool initialized_ = false;
+  bool runningAside_ = false;
   bool terminated_ = false;
   int exitCode_ = 0;
   std::string title_;
@@ -174,19 +184,3 @@ class TApplication : public TComponent {
 };
 
 extern TApplication* Application;
-
-// Test seam: while set, runs on the worker thread before each work that RunAside starts, so that
-// a test can hold the work there.
-void SetAsideWorkHook(std::function<void()> hook);
-
-// Runs an event handler. An error that leaves it is shown, as the message loop would, and goes
-// no further: it must never unwind through the platform's own frames.
-template <class F>
-void Guarded(F&& handler) noexcept {
-  try {
-    handler();
-  } catch (...) {
-    // Every error is shown in the box, whatever its kind, as the message loop shows it.
-    Application->HandleException();
-  }
-}

@@ -13,3 +13,7 @@ using OpenDialogAnswer = std::function<std::optional<std::filesystem::path>(cons
 using MessageBoxAnswer = std::function<void(const TMessageBox&)>;
 void SetOpenDialogAnswer(OpenDialogAnswer answer);
 void SetMessageBoxAnswer(MessageBoxAnswer answer);
+
+// While set, runs on the worker thread before each work that TApplication::RunAside starts, so
+// that a test can hold the work there.
+void SetAsideWorkHook(std::function<void()> hook);

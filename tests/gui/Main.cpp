@@ -1,6 +1,8 @@
-// Runs the window tests with the application object initialised, as the program's entry does.
+// Runs the window tests with the application object initialised, and ended after them, as the
+// program's entry point does.
 #include <gtest/gtest.h>
 
+#include "window/Entry.h"
 #include "window/Forms.h"
 
 namespace {
@@ -9,6 +11,7 @@ namespace {
 class ApplicationEnvironment : public ::testing::Environment {
  public:
   void SetUp() override { Application->Initialize(); }
+  void TearDown() override { ShutDownApplication(); }
 };
 
 }  // namespace

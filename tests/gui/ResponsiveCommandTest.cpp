@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/gui/CommandFixture.h"
+#include "window/Testing.h"
 
 namespace {
 
@@ -128,6 +129,29 @@ TEST_F(ResponsiveCommandTest, AFailureAfterTheWindowWasClosedIsShownAndTheStatus
   ExpectFileErrorBox(boxes[0], "open", Dir() / "folder.ogf");
   EXPECT_EQ(ReadBytes(listFile), kOldList);
   EXPECT_EQ(Application->ExitCode(), 1);
+}
+
+// A work started from a handler that runs while another works aside is refused, and the first one
+// ends as if nothing had come: the wait never nests.
+TEST_F(ResponsiveCommandTest, AWorkStartedWhileAnotherRunsIsRefused) {
+  std::vector<std::string> ran;
+  std::vector<std::string> refusals;
+  {
+    const HeldWork held([&] {
+      try {
+        Application->RunAside([&] { ran.emplace_back("second"); });
+      } catch (const Exception& error) {
+        refusals.push_back(error.Message());
+      }
+    });
+    Application->RunAside([&] { ran.emplace_back("first"); });
+    EXPECT_TRUE(held.ReleasedInTime());
+  }
+  Application->RunAside([&] { ran.emplace_back("third"); });  // one after the other runs
+
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "third"}));
+  ASSERT_EQ(refusals.size(), 1u);
+  EXPECT_FALSE(refusals[0].empty());
 }
 
 // An error raised by the read's thread is shown on the window's thread, after the failed step

@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <functional>
 
+#include "window/Entry.h"
 #include "window/Forms.h"
-#include "window/qt/Startup.h"
 
 // Starts and ends the application object as the program's entry point does, around the tests.
 template <class Test>

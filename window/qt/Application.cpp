@@ -1,12 +1,10 @@
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QIcon>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSettings>
-#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -15,10 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "window/Entry.h"
 #include "window/Forms.h"
+#include "window/Guarded.h"
 #include "window/qt/Accessibility.h"
 #include "window/qt/QtText.h"
-#include "window/qt/Startup.h"
 
 namespace {
 
@@ -79,6 +78,7 @@ struct TApplication::Impl {
     application.mainForm_ = nullptr;
     application.impl_->shown.reset();
     application.impl_->app.reset();
+    application.initialized_ = false;
   }
 
   // Qt keeps the arguments for the application's lifetime.
@@ -96,10 +96,13 @@ void ShutDownApplication() {
   TApplication::Impl::ShutDown(*Application);
 }
 
-TApplication::TApplication() : TComponent(nullptr), impl_(std::make_unique<Impl>()) {}
+TApplication::TApplication() : TComponent(nullptr), impl_(std::make_unique<Impl>()) {
+  SetHandlerErrorSink([this] { HandleException(); });
+}
 
 TApplication::~TApplication() {
   DestroyComponents();
+  SetHandlerErrorSink(nullptr);
   abandoned = impl_->app.release();
 }
 
@@ -148,34 +151,32 @@ namespace {
 // A window shown a moment ago is on screen only once the window system exposes it, and active
 // once it hands it the keyboard, which X11 does a little later: a program started with a file runs
 // its command right after the window shows. Waits a short while for both, so that what is set
-// before the blocking work is painted, and a screen reader hears it in the window's context. A
-// window shown before the last call and still not exposed is on another workspace, say, and is
-// not waited for.
-void AwaitShownWindows(const std::vector<QPointer<QWindow>>& shown) {
+// before the blocking work is painted, and a screen reader hears it in the window's context.
+constexpr std::chrono::seconds kShownWindowWait{1};
+
+// Whether a window of these is still to be exposed or activated. A window shown before the last
+// call and still not exposed is on another workspace, say, and is not waited for.
+bool AwaitingShownWindows(const std::vector<QPointer<QWindow>>& shown) {
   const auto onScreen = [](const QPointer<QWindow>& w) {
     return w && w->isVisible() && !(w->windowStates() & Qt::WindowMinimized);
   };
-  const auto waiting = [&] {
-    const bool unexposed = std::any_of(shown.begin(), shown.end(), [&](const QPointer<QWindow>& w) {
-      return onScreen(w) && !w->isExposed();
-    });
-    const bool inactive = QGuiApplication::focusWindow() == nullptr &&
-                          std::any_of(shown.begin(), shown.end(), onScreen);
-    return unexposed || inactive;
-  };
-  QElapsedTimer clock;
-  clock.start();
-  while (waiting() && clock.elapsed() < 1000) {
-    QThread::msleep(5);
-    QApplication::processEvents();
-  }
+  const bool unexposed = std::any_of(shown.begin(), shown.end(), [&](const QPointer<QWindow>& w) {
+    return onScreen(w) && !w->isExposed();
+  });
+  const bool inactive = QGuiApplication::focusWindow() == nullptr &&
+                        std::any_of(shown.begin(), shown.end(), onScreen);
+  return unexposed || inactive;
 }
 
 }  // namespace
 
 void TApplication::ProcessMessages() {
   QApplication::processEvents();
-  if (impl_->shown) AwaitShownWindows(impl_->shown->Take());
+  if (!impl_->shown) return;
+  const std::vector<QPointer<QWindow>> shown = impl_->shown->Take();
+  // The window system's expose and focus events end the wait.
+  HandleMessagesUntil([&] { return !AwaitingShownWindows(shown); },
+                      std::chrono::steady_clock::now() + kShownWindowWait);
 }
 
 void TApplication::HandleMessagesUntil(const std::function<bool()>& done,
@@ -193,6 +194,7 @@ void TApplication::HandleMessagesUntil(const std::function<bool()>& done,
 }
 
 void TApplication::Post(std::function<void()> call) {
+  CheckInitialized();
   QMetaObject::invokeMethod(
       QCoreApplication::instance(), [call = std::move(call)] { Guarded(call); },
       Qt::QueuedConnection);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "window/Guarded.h"
 #include "window/qt/Peers.h"
 #include "window/qt/QtText.h"
 
@@ -119,7 +120,7 @@ QPalette::ColorRole ToRole(TColor color) {
 }  // namespace
 
 TForm::TForm(TComponent* owner) : TComponent(owner) {
-  Application->Initialize();  // a window needs the toolkit running
+  Application->CheckInitialized();  // a widget needs Qt running
   impl_ = std::make_unique<Impl>(*this);
 }
 

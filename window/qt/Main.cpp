@@ -4,7 +4,6 @@
 #include "classes/SysUtils.h"
 #include "engine/posix/ProcessStart.h"
 #include "window/Entry.h"
-#include "window/qt/Startup.h"
 
 int main(int argc, char** argv) {
   PrepareProcess();

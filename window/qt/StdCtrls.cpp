@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "window/Guarded.h"
 #include "window/qt/Peers.h"
 #include "window/qt/QtText.h"
 

@@ -5,7 +5,9 @@
 #include <optional>
 
 #include "engine/win32/WideText.h"
+#include "window/Entry.h"
 #include "window/Forms.h"
+#include "window/Guarded.h"
 #include "window/win32/Dpi.h"
 #include "window/win32/DropTarget.h"
 #include "window/win32/Peers.h"
@@ -63,14 +65,29 @@ TApplication theApplication;
 TApplication* Application = &theApplication;
 
 struct TApplication::Impl {
+  static void ShutDown(TApplication& application) {
+    application.DestroyComponents();
+    application.mainForm_ = nullptr;
+    application.impl_->messages.reset();
+    application.impl_->ole.End();
+    application.initialized_ = false;
+  }
+
   OleSession ole;  // ends after the forms, which are destroyed first
   UniqueWindow messages;
 };
 
-TApplication::TApplication() : TComponent(nullptr), impl_(std::make_unique<Impl>()) {}
+void ShutDownApplication() {
+  TApplication::Impl::ShutDown(*Application);
+}
+
+TApplication::TApplication() : TComponent(nullptr), impl_(std::make_unique<Impl>()) {
+  SetHandlerErrorSink([this] { HandleException(); });
+}
 
 TApplication::~TApplication() {
   DestroyComponents();
+  SetHandlerErrorSink(nullptr);
 }
 
 void TApplication::StartPlatform() {
@@ -128,7 +145,7 @@ void TApplication::HandleMessagesUntil(const std::function<bool()>& done,
 }
 
 void TApplication::Post(std::function<void()> call) {
-  Initialize();
+  CheckInitialized();
   auto owned = std::make_unique<Call>(std::move(call));
   if (::PostMessageW(impl_->messages.get(), kPostedCall, 0, reinterpret_cast<LPARAM>(owned.get())))
     owned.release();  // the message owns it now

@@ -42,11 +42,16 @@ std::vector<std::filesystem::path> DroppedFiles(HDROP drop) {
 }
 
 OleSession::~OleSession() {
-  if (started_) ::OleUninitialize();
+  End();
 }
 
 void OleSession::Start() {
   if (!started_) started_ = SUCCEEDED(::OleInitialize(nullptr));
+}
+
+void OleSession::End() {
+  if (started_) ::OleUninitialize();
+  started_ = false;
 }
 
 // OLE calls it on the window's thread while a drag is over the window. Nothing may leave it as

@@ -25,6 +25,7 @@ class OleSession {
   OleSession(const OleSession&) = delete;
   OleSession& operator=(const OleSession&) = delete;
   void Start();
+  void End();
 
  private:
   bool started_ = false;

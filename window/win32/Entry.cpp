@@ -6,5 +6,7 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   SetProgramArguments(CommandLineArguments(::GetCommandLineW()));
-  return ProgramEntry();
+  const int result = ProgramEntry();
+  ShutDownApplication();
+  return result;
 }

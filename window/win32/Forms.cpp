@@ -3,6 +3,7 @@
 
 #include "classes/SysUtils.h"
 #include "engine/win32/WideText.h"
+#include "window/Guarded.h"
 #include "window/win32/Dpi.h"
 #include "window/win32/Icon.h"
 #include "window/win32/Peers.h"
@@ -187,7 +188,7 @@ LRESULT TForm::Impl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 TForm::TForm(TComponent* owner) : TComponent(owner) {
-  Application->Initialize();  // a window needs the application's set-up
+  Application->CheckInitialized();  // a window needs the platform's set-up
   impl_ = std::make_unique<Impl>(*this);
 }
 

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "engine/win32/WideText.h"
+#include "window/Guarded.h"
 #include "window/win32/Peers.h"
 
 namespace {
