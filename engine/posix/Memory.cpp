@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "classes/SysUtils.h"
+#include "engine/Memory.h"
 
 namespace {
 
