@@ -1,6 +1,7 @@
 #include "app/Unit1.h"
 
 #include <chrono>
+#include <utility>
 
 #include "app/Unit1Form.h"
 #include "names/ListFile.h"
@@ -20,10 +21,10 @@ std::string ListFileHint(const std::filesystem::path& listFile) {
   return "Choose a file: the names at its end go to " + PathText(listFile);
 }
 
-void ExtractNames(const std::filesystem::path& inputPath) {
+void ExtractNames(const std::filesystem::path& inputPath, const std::filesystem::path& exeName) {
   TStringList names;  // released however this scope is left
   CollectTrailingNames(inputPath, names);
-  WriteListFile(names);
+  WriteListFile(names, exeName);
 }
 
 // Marks the form busy for as long as it lives: the flag keeps further commands out, and a drag
@@ -48,7 +49,8 @@ class BusyScope {
 
 }  // namespace
 
-TForm1::TForm1(TComponent* owner) : TForm(owner) {
+TForm1::TForm1(TComponent* owner, std::filesystem::path exeName)
+    : TForm(owner), exeName_(std::move(exeName)) {
   ReadForm(Unit1Form(), {{"Label1", Label1}, {"Button1", Button1}, {"OpenDialog1", OpenDialog1}},
            {{"Button1Click", [this](TObject* sender) { Button1Click(sender); }},
             {"FormDropFiles",
@@ -56,7 +58,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
                FormDropFiles(sender, fileNames);
              }}});
   // The window looks as designed; only the hint tells where the list goes.
-  Button1->SetHint(ListFileHint(ListFilePath(ExeName())));
+  Button1->SetHint(ListFileHint(ListFilePath(exeName_)));
 }
 
 void TForm1::Button1Click(TObject* /*sender*/) {
@@ -81,7 +83,7 @@ void TForm1::ExtractFile(const std::filesystem::path& input) {
   Application->ProcessMessages();  // paint the new caption before the work starts
   try {
     // The window goes on answering meanwhile; the flag above keeps further commands out.
-    Application->RunAside([&inputPath] { ExtractNames(inputPath); });
+    Application->RunAside([this, &inputPath] { ExtractNames(inputPath, exeName_); });
     Application->HandleMessagesFor(kReadingPause);
   } catch (...) {
     // Shown here rather than by the loop so that the window is idle again once the box closes.

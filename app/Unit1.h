@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "classes/SysUtils.h"
 #include "window/Dialogs.h"
 #include "window/Forms.h"
 #include "window/StdCtrls.h"
@@ -19,7 +20,9 @@ class TForm1 : public TForm {
   TLabel* Label1 = nullptr;
   TOpenDialog* OpenDialog1 = nullptr;
 
-  explicit TForm1(TComponent* owner);
+  // The list file goes beside the program at exeName: the running one, unless a test gives a
+  // program path in a folder of its own.
+  explicit TForm1(TComponent* owner, std::filesystem::path exeName = ExeName());
   // The extract command: asks for a file and writes its trailing names to the list file.
   void Button1Click(TObject* sender);
   // A file dropped on the window runs the same command on it; so does the program's file
@@ -29,6 +32,7 @@ class TForm1 : public TForm {
   void ExtractFile(const std::filesystem::path& input);
 
  private:
+  const std::filesystem::path exeName_;  // the program beside which the list file goes
   bool working_ = false;  // a command is running: further presses and drops do nothing
 };
 

@@ -71,7 +71,7 @@ void NamesPrinter::Queue(FileToRead file, std::string shownPath) {
 void NamesPrinter::PrintQueued() {
   if (queued_.empty()) return;
   CollectTrailingNamesOfFiles(
-      std::span<const FileToRead>(queued_),
+      std::span<const FileToRead>(queued_), kReadBudget,
       [&](std::size_t index, FileNames& result) {
         PrintResult(queuedShown_[index], result);
         if (lineBuffered_) out_.Flush();

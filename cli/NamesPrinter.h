@@ -1,6 +1,7 @@
 // The printing of quenlarch-names: what the options ask for of each file, one after another.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -10,6 +11,10 @@
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
 #include "names/TrailingNames.h"
+
+// What the files that are read at once, and the names that they hold until printed, may take of
+// memory.
+inline constexpr std::size_t kReadBudget = std::size_t{16} << 20;
 
 // Prints each file's names, count or path; a file that cannot be read is reported on standard
 // error and the next one is read.

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/Memory.h"
+#include "engine/Testing.h"
 
 namespace {
 

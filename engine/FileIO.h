@@ -109,11 +109,6 @@ bool ReadsTheSameAgain(const std::filesystem::path& fileName, std::span<const ch
 // changing.
 void ReadUntilSteady(const std::filesystem::path& fileName, const std::function<bool()>& readOnce);
 
-// Test seam: runs the hook after each read of a file's bytes, so that a test can change the file
-// between two reads. An empty hook ends that.
-void SetAfterReadHook(std::function<void()> hook);
-void RunAfterReadHook();
-
 // Writes the bytes to a new file beside the target, flushes it and renames it over the target.
 // Raises FileFailure of the kCreate step when the target cannot be replaced (a read-only target
 // included) and of the kWrite step when writing fails; on either, the old target stays as it was.

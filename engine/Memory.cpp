@@ -3,6 +3,8 @@
 #include <limits>
 #include <new>
 
+#include "engine/Testing.h"
+
 namespace {
 
 // What small requests take before the first look: a small run then reads no system file.

@@ -15,7 +15,3 @@ std::optional<std::uint64_t> AvailableMemory();
 // call, and with little memory free most steps are looked at. After a refusal, every request
 // looks until one is granted. For one thread at a time.
 void CheckMemoryFor(std::uint64_t bytes);
-
-// Forgets what the last look found, back to the starting allowance; for tests that change what
-// the system tells.
-void ForgetMemoryLook();

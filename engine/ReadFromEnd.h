@@ -57,5 +57,8 @@ struct FileToRead {
 // that reports a size of 0, as pseudo-files do, and a pipe or FIFO, are read whole. Other files
 // that are not regular are refused. A file that cannot be opened or read ends with the same error
 // as ReadWholeFile gives. Where the system batches calls (io_uring on Linux) and allows it, many
-// files go through it a batch at a time, with plain calls otherwise.
-void ReadFilesFromEnd(std::span<const FileToRead> files, FromEndConsumer& consumer);
+// files go through it a batch at a time, with plain calls otherwise; what the reads of a batch,
+// and what the consumer keeps of them (Held), may hold at once stays within memoryBudget bytes,
+// and a file that needs more waits for the others, or goes alone.
+void ReadFilesFromEnd(std::span<const FileToRead> files, std::size_t memoryBudget,
+                      FromEndConsumer& consumer);

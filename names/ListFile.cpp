@@ -9,6 +9,6 @@ std::filesystem::path ListFilePath(const std::filesystem::path& exeName) {
   return path;
 }
 
-void WriteListFile(const TStringList& names) {
-  names.SaveToFile(ListFilePath(ExeName()));
+void WriteListFile(const TStringList& names, const std::filesystem::path& exeName) {
+  names.SaveToFile(ListFilePath(exeName));
 }

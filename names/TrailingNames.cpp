@@ -86,8 +86,8 @@ class NamesOfFiles : public FromEndConsumer {
 
 }  // namespace
 
-void CollectTrailingNamesOfFiles(std::span<const FileToRead> files, const FileNamesReport& report,
-                                 NameRun::Keep keep) {
+void CollectTrailingNamesOfFiles(std::span<const FileToRead> files, std::size_t memoryBudget,
+                                 const FileNamesReport& report, NameRun::Keep keep) {
   NamesOfFiles names(files.size(), report, keep);
-  ReadFilesFromEnd(files, names);
+  ReadFilesFromEnd(files, memoryBudget, names);
 }

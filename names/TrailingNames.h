@@ -32,6 +32,8 @@ using FileNamesReport = std::function<void(std::size_t index, FileNames& result)
 
 // For quenlarch-names: collects the names of each file and hands them, or the file's error, to
 // report, one file after another in the order given; keep says whether the names' bytes are kept
-// or only counted.
-void CollectTrailingNamesOfFiles(std::span<const FileToRead> files, const FileNamesReport& report,
+// or only counted. The files read at once, with the names they hold until reported, stay within
+// memoryBudget bytes, as ReadFilesFromEnd keeps them.
+void CollectTrailingNamesOfFiles(std::span<const FileToRead> files, std::size_t memoryBudget,
+                                 const FileNamesReport& report,
                                  NameRun::Keep keep = NameRun::Keep::kBytes);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Testing.h"
 #include "tests/FileErrors.h"
 #include "tests/MemoryLimit.h"
 #include "tests/TestFiles.h"

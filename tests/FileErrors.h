@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/NamesPrinter.h"
 #include "engine/FileError.h"
 #include "engine/FileIO.h"
 #include "engine/ReadFromEnd.h"
@@ -59,7 +60,7 @@ inline std::optional<FileError> WholeReadError(const std::filesystem::path& path
 inline std::vector<std::string> FromEndOutcomes(const std::vector<std::filesystem::path>& paths) {
   const std::vector<FileToRead> files(paths.begin(), paths.end());
   std::vector<std::string> outcomes(paths.size());
-  CollectTrailingNamesOfFiles(files, [&](std::size_t index, FileNames& result) {
+  CollectTrailingNamesOfFiles(files, kReadBudget, [&](std::size_t index, FileNames& result) {
     outcomes[index] = Described(result.error, paths[index]);
   });
   return outcomes;

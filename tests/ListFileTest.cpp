@@ -73,12 +73,11 @@ TEST_F(SaveToFileTest, AFolderInTheListFilesPlaceIsACreateError) {
   ExpectCreateError(Target(), Dir());
 }
 
-TEST(WriteListFile, WritesBesideTheProgram) {
-  const fs::path expected = ExeName().parent_path() / kListFileName;
-  fs::remove(expected);
-  WriteListFile(List({"def", "abc"}));
-  EXPECT_EQ(ReadBytes(expected), "def\r\nabc\r\n");
-  fs::remove(expected);
+TEST_F(SaveToFileTest, TheListFileGoesBesideTheProgramGiven) {
+  fs::create_directory(Dir() / "program");
+  WriteListFile(List({"def", "abc"}), Dir() / "program" / "Quenlarch.exe");
+  EXPECT_EQ(ReadBytes(Dir() / "program" / kListFileName), "def\r\nabc\r\n");
+  EXPECT_EQ(Entries(Dir() / "program"), std::vector<fs::path>{Dir() / "program" / kListFileName});
 }
 
 }  // namespace

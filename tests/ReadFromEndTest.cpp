@@ -5,8 +5,10 @@
 #include <optional>
 
 #include "classes/SysUtils.h"
+#include "cli/NamesPrinter.h"
 #include "engine/FileIO.h"
 #include "engine/ReadFromEnd.h"
+#include "engine/Testing.h"
 #include "names/BackwardScanner.h"
 #include "names/TrailingNames.h"
 #include "tests/TestFiles.h"
@@ -100,7 +102,7 @@ TEST_F(ReadFromEndTest, GivesTheNamesOfTheWholeFileScan) {
   for (std::size_t i = 0; i < contents.size(); ++i)
     files.push_back({Write("f" + std::to_string(i) + ".ogf", contents[i])});
   std::vector<std::size_t> reported;
-  CollectTrailingNamesOfFiles(files, [&](std::size_t index, FileNames& result) {
+  CollectTrailingNamesOfFiles(files, kReadBudget, [&](std::size_t index, FileNames& result) {
     reported.push_back(index);
     EXPECT_FALSE(result.error) << EFOpenError(*result.error).Message();
     EXPECT_EQ(Strings(result.names), WholeScan(contents.at(index))) << "file " << index;
@@ -121,7 +123,7 @@ TEST_F(ReadFromEndTest, ReadsNothingBeforeTheBlock) {
                         const ReadFollowing& readFollowing) {
     return scanner.Take(bytes, atStart, readFollowing);
   };
-  ReadFilesFromEnd(files, recorder);
+  ReadFilesFromEnd(files, kReadBudget, recorder);
   EXPECT_EQ(Strings(names), (std::vector<std::string>{"b", "a"}));
   EXPECT_LE(recorder.Content(0).size(), 64 * kKiB);
   EXPECT_EQ(recorder.Content(0), content.substr(content.size() - recorder.Content(0).size()));
@@ -153,7 +155,7 @@ TEST_F(ReadFromEndTest, AFileJustWrittenIsReadTwice) {
   const std::string content = std::string(300 * kKiB, 'x') + kTwoNames;
   const std::vector<FileToRead> files = {{Write("new.ogf", content)}};
   Recorder recorder(files.size());
-  ReadFilesFromEnd(files, recorder);
+  ReadFilesFromEnd(files, kReadBudget, recorder);
   EXPECT_FALSE(recorder.File(0).error);
   EXPECT_EQ(recorder.restarts, 1);
   EXPECT_EQ(recorder.Content(0), content.substr(content.size() - recorder.Content(0).size()));
@@ -182,7 +184,7 @@ TEST_F(ReadFromEndTest, AFileThatChangesWhileReadIsReadAgainOrFails) {
         if (reads++ < changedReads) change.apply();
       });
       Recorder recorder(files.size());
-      ReadFilesFromEnd(files, recorder);
+      ReadFilesFromEnd(files, kReadBudget, recorder);
       SetAfterReadHook({});
       const std::string what = std::string(change.change) + ", " + std::to_string(changedReads);
       if (changedReads == 1) {
@@ -241,7 +243,7 @@ TEST_F(ReadFromEndTest, EachFileEndsInItsOrderWithTheWholeReadsError) {
                                          {Write("b.ogf", Bytes({0, 0x62}))},
                                          {Dir() / "no-folder" / "c.ogf"}};
   std::vector<std::size_t> reported;
-  CollectTrailingNamesOfFiles(files, [&](std::size_t index, FileNames& result) {
+  CollectTrailingNamesOfFiles(files, kReadBudget, [&](std::size_t index, FileNames& result) {
     reported.push_back(index);
     std::optional<std::string> wholeError;
     TStringList wholeNames;

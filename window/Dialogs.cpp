@@ -1,6 +1,7 @@
 #include "window/Dialogs.h"
 
 #include "classes/SysUtils.h"
+#include "window/Testing.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
-// The file-open dialog and the message box, each with a seam through which tests answer them.
+// The file-open dialog and the message box; tests answer them through window/Testing.h.
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,10 +52,5 @@ struct TMessageBox {
 };
 
 void ShowSystemMessageBox(const TMessageBox& box);
-
-// Test seams: while set, they stand in for the platform's dialogs.
-using OpenDialogAnswer = std::function<std::optional<std::filesystem::path>(const TOpenDialog&)>;
-using MessageBoxAnswer = std::function<void(const TMessageBox&)>;
-void SetOpenDialogAnswer(OpenDialogAnswer answer);
-void SetMessageBoxAnswer(MessageBoxAnswer answer);
+// Shows the error box: the platform's own, unless a test answers it.
 void ShowMessageBox(const TMessageBox& box);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -105,10 +106,11 @@ class TApplication : public TComponent {
   void SetVersion(std::string_view version);
   void SetDesktopEntryName(std::string_view name);
 
-  // Creates a form; the first one created becomes the main form.
-  template <class F>
-  void CreateForm(F*& reference) {
-    reference = new F(this);
+  // Creates a form, with any arguments that its constructor takes after its owner; the first one
+  // created becomes the main form.
+  template <class F, class... Arguments>
+  void CreateForm(F*& reference, Arguments&&... arguments) {
+    reference = new F(this, std::forward<Arguments>(arguments)...);
     if (mainForm_ == nullptr) mainForm_ = reference;
   }
   TForm* MainForm() const { return mainForm_; }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/Memory.h"
+#include "engine/Testing.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/FileError.h"
+#include "engine/Testing.h"
 #include "engine/common/BackwardReading.h"
 #include "engine/posix/BatchFile.h"
 #include "engine/posix/FileDescriptor.h"
@@ -44,15 +45,13 @@ bool DescriptorFree() {
 constexpr std::size_t kBatch = 64;
 // Fewer files than this are read with plain calls, which cost less than setting a ring up.
 constexpr std::size_t kFewFiles = 8;
-// What the reads of a batch, and what its consumer keeps of them until it is handed on, may hold at
-// once; a file that needs more waits, or goes alone.
-constexpr std::size_t kBudget = std::size_t{16} << 20;
-
 class Batch {
  public:
+  // budget: what the reads of the batch, and what its consumer keeps of them until it is handed
+  // on, may hold at once; a file that needs more waits, or goes alone.
   Batch(std::unique_ptr<IoRing>& ring, FromEndConsumer& consumer, std::span<const FileToRead> files,
-        std::size_t first)
-      : ring_(ring), consumer_(consumer), first_(first) {
+        std::size_t first, std::size_t budget)
+      : ring_(ring), consumer_(consumer), first_(first), budget_(budget) {
     files_.reserve(files.size());
     for (const FileToRead& file : files) files_.emplace_back(file);
   }
@@ -159,7 +158,7 @@ class Batch {
     // The buffer's growth, and what the consumer may keep of the bytes read, such as a long name.
     const std::size_t growth = next - std::min(next, file.reading->Held()) +
                                consumer_.Held(index, next) - consumer_.Held(index, 0);
-    if (queued_ > 0 && held_ + growth > kBudget) return;  // waits for memory, or for earlier files
+    if (queued_ > 0 && held_ + growth > budget_) return;  // waits for memory, or for earlier files
     OwnFailures(file, [&] {
       file.chunk = file.reading->Next();
       held_ += growth;
@@ -271,6 +270,7 @@ class Batch {
   std::unique_ptr<IoRing>& ring_;
   FromEndConsumer& consumer_;
   std::size_t first_;
+  std::size_t budget_;
   std::vector<BatchFile> files_;
   std::size_t queued_ = 0;  // calls of this step
   std::size_t held_ = 0;    // the bytes of the reads' buffers
@@ -291,7 +291,8 @@ std::size_t BatchSize() {
 
 }  // namespace
 
-bool ReadFilesBatched(std::span<const FileToRead> files, FromEndConsumer& consumer) {
+bool ReadFilesBatched(std::span<const FileToRead> files, std::size_t memoryBudget,
+                      FromEndConsumer& consumer) {
   if (files.size() < kFewFiles) return false;
   const std::size_t batch = BatchSize();
   if (batch == 0) return false;
@@ -301,7 +302,7 @@ bool ReadFilesBatched(std::span<const FileToRead> files, FromEndConsumer& consum
     const std::span<const FileToRead> some =
         files.subspan(first, std::min(batch, files.size() - first));
     if (ring) {
-      Batch(ring, consumer, some, first).Read();
+      Batch(ring, consumer, some, first, memoryBudget).Read();
     } else {  // the ring failed: plain calls read the rest
       for (std::size_t i = 0; i < some.size(); ++i)
         ReadWithPlainCalls(first + i, some[i], consumer);

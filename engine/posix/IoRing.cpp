@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "engine/posix/Testing.h"
+
 namespace {
 
 int refusal = 0;

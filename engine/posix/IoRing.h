@@ -36,12 +36,3 @@ class IoRing {
   bool set_ = false;  // the kernel set the ring up
   unsigned queued_ = 0;
 };
-
-// Test seam: while not 0, setting a ring up fails with this error, as it does where the kernel
-// has no io_uring or a filter refuses it.
-void SetIoRingRefusal(int error);
-
-// Test seam: while error is not 0, the handing on of calls fails with it once runs more have
-// gone, as a kernel short of memory or of workers does; afterSubmission has the kernel take the
-// calls first, so that the failure comes while they run.
-void SetIoRingCallRefusal(int error, unsigned runs, bool afterSubmission = false);

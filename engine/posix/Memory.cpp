@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "engine/Memory.h"
+#include "engine/Testing.h"
+#include "engine/posix/Testing.h"
 
 namespace {
 

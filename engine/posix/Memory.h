@@ -5,15 +5,12 @@
 #include <filesystem>
 #include <optional>
 
-// Where the kernel tells it; tests point these at files of their own.
+// Where the kernel tells it; tests point these at files of their own (engine/posix/Testing.h).
 struct MemorySources {
   std::filesystem::path processCgroups = "/proc/self/cgroup";
   std::filesystem::path cgroupRoot = "/sys/fs/cgroup";
   std::filesystem::path memoryInfo = "/proc/meminfo";
 };
-
-// Where AvailableMemory() looks from now on; forgets what the last check found.
-void SetMemorySources(MemorySources sources);
 
 // The least of MemAvailable and of what each memory cgroup of the process, and each of their
 // ancestors, allows beyond its use (cgroup v2, and v1 where mounted). Nothing when none of them

@@ -35,7 +35,9 @@ class WindowsInput : public OpenedInput {
 
 }  // namespace
 
-void ReadFilesFromEnd(std::span<const FileToRead> files, FromEndConsumer& consumer) {
+// One file at a time: the budget for files read at once has nothing to bound.
+void ReadFilesFromEnd(std::span<const FileToRead> files, std::size_t /*memoryBudget*/,
+                      FromEndConsumer& consumer) {
   for (std::size_t index = 0; index < files.size(); ++index) {
     const std::filesystem::path& path = files[index].path;
     const std::optional<FileError> error = ReadSteadyFromEnd(

@@ -12,6 +12,7 @@
 
 #include "cli/Console.h"
 #include "cli/FolderWalk.h"
+#include "cli/NamesPrinter.h"
 #include "engine/posix/FileDescriptor.h"
 #include "names/TrailingNames.h"
 #include "tests/TestFiles.h"
@@ -89,7 +90,7 @@ TEST_F(PosixWalkTest, WalksPastThePathLimit) {
   // And what the walk found there is read too.
   using Names = std::vector<std::string>;
   std::vector<Names> read;
-  CollectTrailingNamesOfFiles(walked.files, [&](std::size_t, FileNames& result) {
+  CollectTrailingNamesOfFiles(walked.files, kReadBudget, [&](std::size_t, FileNames& result) {
     read.push_back(result.error ? Names{EFOpenError(*result.error).Message()}
                                 : Strings(result.names));
   });
@@ -131,7 +132,7 @@ TEST_F(PosixWalkTest, AFolderSwappedForALinkIsNeverFollowed) {
 
     std::vector<std::string> read;
     const auto collect = [&] {
-      CollectTrailingNamesOfFiles(walked.files, [&](std::size_t, FileNames& result) {
+      CollectTrailingNamesOfFiles(walked.files, kReadBudget, [&](std::size_t, FileNames& result) {
         read.push_back(result.error ? EFOpenError(*result.error).Message()
                                     : Strings(result.names).at(0));
       });

@@ -21,6 +21,7 @@
 #include "tests/gui/ShownBoxes.h"
 #include "window/Dialogs.h"
 #include "window/Forms.h"
+#include "window/Testing.h"
 
 inline const std::string kNoNames = Bytes({'x', 0, 'y', 0, 0});
 inline const std::string kOldList = "old\r\n";
@@ -37,17 +38,19 @@ class ExtractCommandTest : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    RemoveListFile();
+    listFile = ListFilePath(ProgramPath());
     SetOpenDialogAnswer([this](const TOpenDialog& dialog) { return AnswerDialog(dialog); });
-    form.reset(new TForm1(Application));
+    form.reset(new TForm1(Application, ProgramPath()));
   }
 
   void TearDown() override {
     form.reset();
     SetOpenDialogAnswer(nullptr);
-    RemoveListFile();
     TempDirTest::TearDown();
   }
+
+  // The program that the forms write their list beside: one in this test's own folder.
+  std::filesystem::path ProgramPath() const { return Dir() / "Quenlarch.exe"; }
 
   // Presses OK; the dialog confirms the path, or is cancelled when there is none. A confirmed
   // command then runs `whileWorking` when it lets the waiting messages through.
@@ -71,7 +74,7 @@ class ExtractCommandTest : public TempDirTest {
     std::filesystem::remove_all(listFile, ignored);
   }
 
-  const std::filesystem::path listFile = ListFilePath(ExeName());
+  std::filesystem::path listFile;
   std::unique_ptr<TForm1> form;
   std::vector<std::filesystem::path> namesInDialog;  // the name box's text each time it opened
   std::vector<std::string> captionsDuringWork;       // the label once the command let messages run

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/Unit1.h"
+#include "window/Testing.h"
 
 namespace {
 

@@ -96,7 +96,7 @@ TEST_F(ResponsiveCommandTest, ThePauseHandlesMessagesWithTheListWritten) {
 TEST_F(ResponsiveCommandTest, ClosingTheWindowWhileReadingWaitsForTheList) {
   const fs::path input = Fixture("model.ogf", kTwoNames);
   TForm1* mainForm = nullptr;
-  Application->CreateForm(mainForm);
+  Application->CreateForm(mainForm, ProgramPath());
   const std::unique_ptr<TForm1> owned(mainForm);
   ASSERT_EQ(Application->MainForm(), mainForm);
   const HeldWork held([&] { mainForm->Close(); });
@@ -117,7 +117,7 @@ TEST_F(ResponsiveCommandTest, AFailureAfterTheWindowWasClosedIsShownAndTheStatus
   fs::create_directory(Dir() / "folder.ogf");
   WriteBytes(listFile, kOldList);
   TForm1* mainForm = nullptr;
-  Application->CreateForm(mainForm);
+  Application->CreateForm(mainForm, ProgramPath());
   const std::unique_ptr<TForm1> owned(mainForm);
   const HeldWork held([&] { mainForm->Close(); });
   Application->Post([&] { mainForm->OnDropFiles(mainForm, {Dir() / "folder.ogf"}); });

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "window/Dialogs.h"
+#include "window/Testing.h"
 
 // An error box as it was shown; the box itself only refers to its texts.
 struct ShownBox {

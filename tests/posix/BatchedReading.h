@@ -3,19 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "cli/NamesPrinter.h"
 #include "engine/posix/IoRing.h"
+#include "engine/posix/Testing.h"
 #include "names/TrailingNames.h"
 #include "tests/TestFiles.h"
 
 // Each file's names, or its error message, as one line each.
-inline std::vector<std::string> Outcomes(const std::vector<std::filesystem::path>& paths) {
+inline std::vector<std::string> Outcomes(const std::vector<std::filesystem::path>& paths,
+                                         std::size_t memoryBudget = kReadBudget) {
   const std::vector<FileToRead> files(paths.begin(), paths.end());
   std::vector<std::string> outcomes;
-  CollectTrailingNamesOfFiles(files, [&](std::size_t index, FileNames& result) {
+  CollectTrailingNamesOfFiles(files, memoryBudget, [&](std::size_t index, FileNames& result) {
     std::string line = std::to_string(index) + ":";
     if (result.error) line += " error " + EFOpenError(*result.error).Message();
     for (const std::string& name : Strings(result.names)) line += " " + name;

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "engine/FileIO.h"
+#include "engine/Testing.h"
 #include "engine/posix/FileDescriptor.h"
 #include "engine/posix/IoRing.h"
+#include "engine/posix/Testing.h"
 #include "tests/TestFiles.h"
 #include "tests/posix/BatchedReading.h"
 #include "tests/posix/PosixTests.h"

@@ -6,13 +6,21 @@
 #include <sys/syscall.h>
 #include <sys/un.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <fstream>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "cli/NamesPrinter.h"
 #include "engine/FileIO.h"
+#include "engine/ReadFromEnd.h"
 #include "engine/posix/FileDescriptor.h"
 #include "engine/posix/IoRing.h"
+#include "engine/posix/Testing.h"
 #include "names/TrailingNames.h"
 #include "tests/MemoryLimit.h"
 #include "tests/TestFiles.h"
@@ -76,6 +84,63 @@ TEST_F(PosixBatchedReadTest, PlainCallsGiveWhatTheBatchGives) {
     const RingRefused refused(refusal);
     EXPECT_EQ(Outcomes(files), batched) << ReasonOf(refusal);
   }
+  // A budget too small for two files at once reads them one by one, to the same outcomes.
+  for (const std::size_t budget : {std::size_t{0}, std::size_t{64} << 10}) {
+    EXPECT_EQ(Outcomes(files, budget), batched) << "a budget of " << budget;
+  }
+}
+
+// Keeps all that it takes of each file until the file's reading ends, and counts it as held, as
+// a reader of long names does; records the most that it held at once.
+class KeepingConsumer : public FromEndConsumer {
+ public:
+  explicit KeepingConsumer(std::size_t files) : held_(files) {}
+
+  bool Take(std::size_t index, std::span<const char> bytes, bool /*atStart*/,
+            const ReadFollowing& /*readFollowing*/) override {
+    held_[index] += bytes.size();
+    total_ += bytes.size();
+    most = std::max(most, total_);
+    return true;
+  }
+  void Restart(std::size_t index) override { total_ -= std::exchange(held_[index], 0); }
+  void Ended(std::size_t index, const FileError* error) override {
+    if (error) errors.push_back(EFOpenError(*error).Message());
+    Restart(index);
+  }
+  std::size_t Held(std::size_t index, std::size_t coming) const override {
+    return held_[index] + coming;
+  }
+
+  std::size_t most = 0;
+  std::vector<std::string> errors;
+
+ private:
+  std::vector<std::size_t> held_;
+  std::size_t total_ = 0;
+};
+
+// What a batch holds at once stays within the budget that it is given, but for the one read that
+// a file which needs more than is left makes alone.
+TEST_F(PosixBatchedReadTest, WhatTheFilesReadAtOnceHoldStaysWithinTheBudget) {
+  SKIP_WITHOUT_RING();
+  constexpr std::size_t kFileSize = std::size_t{256} << 10;
+  std::vector<FileToRead> files;
+  for (int i = 0; i < 40; ++i) {
+    const fs::path file = Dir() / ("f" + std::to_string(i) + ".ogf");
+    WriteBytes(file, std::string(kFileSize, static_cast<char>('a' + i % 26)));
+    files.push_back({file.native()});
+  }
+  const auto mostHeld = [&](std::size_t budget) {
+    KeepingConsumer consumer(files.size());
+    ReadFilesFromEnd(files, budget, consumer);
+    EXPECT_TRUE(consumer.errors.empty()) << consumer.errors.front();
+    return consumer.most;
+  };
+  EXPECT_LE(mostHeld(kFileSize), 2 * kFileSize);
+  EXPECT_LE(mostHeld(4 * kFileSize), 5 * kFileSize);
+  // With room for them, many files are read at once.
+  EXPECT_GT(mostHeld(kReadBudget), 5 * kFileSize);
 }
 
 // The same where the kernel itself refuses io_uring.

@@ -7,8 +7,10 @@
 #include <optional>
 #include <thread>
 
+#include "cli/NamesPrinter.h"
 #include "engine/posix/FileDescriptor.h"
 #include "engine/posix/Memory.h"
+#include "engine/posix/Testing.h"
 #include "names/ListFile.h"
 #include "names/TrailingNames.h"
 #include "tests/MemoryLimit.h"
@@ -102,7 +104,7 @@ TEST_F(PosixMemoryTest, AStepAsksOnlyForWhatItAdds) {
            end.Reset();
          });
          std::optional<FileError> error;
-         CollectTrailingNamesOfFiles(std::vector<FileToRead>{{fifo.native()}},
+         CollectTrailingNamesOfFiles(std::vector<FileToRead>{{fifo.native()}}, kReadBudget,
                                      [&](std::size_t, FileNames& result) { error = result.error; });
          writer.join();
          if (error) throw EFOpenError(*error);
@@ -152,9 +154,10 @@ TEST_F(PosixMemoryTest, SmallStepsLookAtNothingUntilAStepIsLarge) {
   const auto readSmall = [&] {
     TStringList names;
     CollectTrailingNames(small, names);
-    CollectTrailingNamesOfFiles(std::vector<FileToRead>{{small}}, [](std::size_t, FileNames& r) {
-      if (r.error) throw EFOpenError(*r.error);
-    });
+    CollectTrailingNamesOfFiles(std::vector<FileToRead>{{small}}, kReadBudget,
+                                [](std::size_t, FileNames& r) {
+                                  if (r.error) throw EFOpenError(*r.error);
+                                });
   };
   const auto readLarge = [&] {
     TStringList names;
@@ -211,7 +214,7 @@ TEST_F(PosixMemoryTest, ALongRunOfBytesCostsNoCopyOfIt) {
   for (const auto& c : cases) {
     const std::optional<std::string> outcome = ErrorWithSpareMemory(c.spare, [&] {
       const std::vector<FileToRead> files(c.copies, FileToRead{c.file});
-      CollectTrailingNamesOfFiles(files, [&](std::size_t, FileNames& result) {
+      CollectTrailingNamesOfFiles(files, kReadBudget, [&](std::size_t, FileNames& result) {
         if (result.error) throw EFOpenError(*result.error);
         std::size_t size = 0;
         result.names.ForEach([&](std::string_view name) { size = name.size(); });

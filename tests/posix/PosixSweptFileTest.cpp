@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/NamesPrinter.h"
 #include "engine/FileIO.h"
 #include "engine/posix/FileDescriptor.h"
 #include "names/TrailingNames.h"
@@ -91,7 +92,7 @@ TEST_F(PosixSweptFileTest, NoResultSpansTwoSweeps) {
   };
   const auto readFromEnd = [&](const char* path, std::size_t copies) {
     const std::vector<FileToRead> files(copies, FileToRead{file.native()});
-    CollectTrailingNamesOfFiles(files, [&](std::size_t, FileNames& result) {
+    CollectTrailingNamesOfFiles(files, kReadBudget, [&](std::size_t, FileNames& result) {
       if (!result.error) check(path, Strings(result.names));
     });
   };

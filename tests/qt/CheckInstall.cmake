@@ -1,22 +1,36 @@
-# Installs the build into PREFIX, adds it to the menu of a home folder of its own, and checks
-# that the desktop entry finds the installed program and its icon, and that the licence and the
-# notices of others' work came along.
-set(home "${PREFIX}-home")
-file(REMOVE_RECURSE "${PREFIX}" "${home}")
+# Installs the build into a prefix of its own, adds it to the menu of a home folder of its own,
+# both in a scratch folder that goes away at the end, and checks that the desktop entry finds the
+# installed program and its icon, and that the licence and the notices of others' work came along.
+if(DEFINED ENV{TMPDIR} AND IS_DIRECTORY "$ENV{TMPDIR}")
+  set(temporary "$ENV{TMPDIR}")
+else()
+  set(temporary "/tmp")
+endif()
+string(RANDOM LENGTH 12 suffix)
+set(work "${temporary}/quenlarch-install-${suffix}")
+file(MAKE_DIRECTORY "${work}")
+set(PREFIX "${work}/prefix")
+set(home "${work}/home")
+
+function(fail message)
+  file(REMOVE_RECURSE "${work}")
+  message(FATAL_ERROR "${message}")
+endfunction()
+
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 OUTPUT_QUIET RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed: ${result}")
+  fail("cmake --install failed: ${result}")
 endif()
 execute_process(COMMAND env -u XDG_DATA_HOME "HOME=${home}" "${PREFIX}/add-to-menu.sh"
                 OUTPUT_QUIET RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "add-to-menu.sh failed: ${result}")
+  fail("add-to-menu.sh failed: ${result}")
 endif()
 
 set(entry "${home}/.local/share/applications/quenlarch.desktop")
 if(NOT EXISTS "${entry}")
-  message(FATAL_ERROR "no desktop entry at ${entry}")
+  fail("no desktop entry at ${entry}")
 endif()
 file(STRINGS "${entry}" exec REGEX "^Exec=")
 file(STRINGS "${entry}" icon REGEX "^Icon=")
@@ -29,11 +43,13 @@ endif()
 string(REPLACE "Icon=" "${home}/.local/share/icons/hicolor/256x256/apps/" picture "${icon}.png")
 file(REAL_PATH "${PREFIX}/Quenlarch" installed)
 if(NOT program STREQUAL installed)
-  message(FATAL_ERROR "the desktop entry runs ${exec}, not the installed program")
+  fail("the desktop entry runs ${exec}, not the installed program")
 endif()
 foreach(file IN ITEMS "${program}" "${picture}" "${home}/.local/bin/quenlarch-names"
                      "${PREFIX}/LICENSE" "${PREFIX}/THIRD-PARTY-NOTICES.txt")
   if(NOT EXISTS "${file}")
-    message(FATAL_ERROR "the install gave no ${file}")
+    fail("the install gave no ${file}")
   endif()
 endforeach()
+
+file(REMOVE_RECURSE "${work}")

@@ -10,6 +10,7 @@
 #include "names/ListFile.h"
 #include "tests/qt/QtTestSupport.h"
 #include "tests/qt/WindowFixture.h"
+#include "window/Testing.h"
 #include "window/qt/QtText.h"
 
 namespace fs = std::filesystem;
@@ -168,7 +169,7 @@ class WindowBehaviourTest : public WindowFixture {
     const Accessible ok = AccessibleOf(button);
     QCOMPARE(ok.role, QAccessible::Button);
     QCOMPARE(ok.name, QString("OK"));
-    const QString listFile = ToQString(PathText(ListFilePath(ExeName())));
+    const QString listFile = ToQString(PathText(ListFilePath(ProgramPath())));
     QVERIFY2(ok.description.endsWith(" " + listFile), qPrintable(ok.description));
     QCOMPARE(ShownToolTip(), ok.description);
   }
@@ -214,9 +215,8 @@ class WindowBehaviourTest : public WindowFixture {
   }
 
   void readingIsPaintedBeforeTheWork() {
-    const fs::path listFile = ListFilePath(ExeName());
-    fs::remove(listFile);
-    const fs::path input = fs::temp_directory_path() / "quenlarch-qt-paint.ogf";
+    const fs::path listFile = ListFilePath(ProgramPath());
+    const fs::path input = Folder() / "paint.ogf";
     std::ofstream(input, std::ios::binary).write("\0a\0", 3);
     SetOpenDialogAnswer([&](const TOpenDialog&) { return input; });
     PaintRecorder recorder(listFile);
@@ -225,7 +225,6 @@ class WindowBehaviourTest : public WindowFixture {
     form->Button1->Click();
 
     label->removeEventFilter(&recorder);
-    fs::remove(input);
     QVERIFY(fs::exists(listFile));
     const qsizetype reading = recorder.texts.indexOf(QString(kReadingStatus));
     QVERIFY2(reading >= 0, "\"Чтение...\" was never painted");

@@ -151,3 +151,4 @@ int main(int argc, char** argv) {
 }
 
 #include "WindowTest.moc"
+#include "window/Testing.h"

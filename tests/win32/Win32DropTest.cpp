@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
+#include "window/Testing.h"
 #include "window/win32/Peers.h"
 // After windows.h, which it needs.
 #include <shlobj.h>

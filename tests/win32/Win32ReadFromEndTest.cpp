@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "classes/SysUtils.h"
+#include "cli/NamesPrinter.h"
 #include "names/TrailingNames.h"
 #include "tests/TestFiles.h"
 
@@ -13,7 +14,7 @@ namespace fs = std::filesystem;
 // Each file's names, or its error message.
 std::vector<std::string> Outcomes(const std::vector<FileToRead>& files) {
   std::vector<std::string> outcomes;
-  CollectTrailingNamesOfFiles(files, [&](std::size_t, FileNames& result) {
+  CollectTrailingNamesOfFiles(files, kReadBudget, [&](std::size_t, FileNames& result) {
     std::string outcome = result.error ? "error " + EFOpenError(*result.error).Message() : "";
     for (const std::string& name : Strings(result.names)) outcome += name + " ";
     outcomes.push_back(outcome);

@@ -13,6 +13,7 @@
 
 #include "app/Unit1.h"
 #include "engine/win32/WideText.h"
+#include "window/Testing.h"
 #include "window/win32/Peers.h"
 
 namespace {

@@ -1,0 +1,18 @@
+// Test seams of the Linux file engine, kept apart from its API: included only by tests and by the
+// engine's code that runs them.
+#pragma once
+
+#include "engine/posix/Memory.h"
+
+// While not 0, setting a ring up fails with this error, as it does where the kernel has no
+// io_uring or a filter refuses it.
+void SetIoRingRefusal(int error);
+
+// While error is not 0, the handing on of calls fails with it once runs more have gone, as a
+// kernel short of memory or of workers does; afterSubmission has the kernel take the calls first,
+// so that the failure comes while they run.
+void SetIoRingCallRefusal(int error, unsigned runs, bool afterSubmission = false);
+
+// Where AvailableMemory() looks from now on, for tests that lay out the kernel's files in a folder
+// of their own; forgets what the last check found.
+void SetMemorySources(MemorySources sources);
