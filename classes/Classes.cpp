@@ -5,6 +5,7 @@
 
 #include "classes/SysUtils.h"
 #include "engine/FileIO.h"
+#include "engine/Memory.h"
 
 TComponent::TComponent(TComponent* owner) : owner_(owner) {
   if (owner_ != nullptr) owner_->components_.emplace_back(this);
@@ -51,13 +52,21 @@ std::string LinesText(const TStringList& list) {
   return text;
 }
 
+// The save's failure as the error of its step: a file not created, or not written.
+[[noreturn]] void RaiseSaveError(const FileError& error) {
+  if (error.step == FileError::Step::kWrite) throw EWriteError(error);
+  throw EFCreateError(error);
+}
+
 }  // namespace
 
 void TStringList::SaveToFile(const std::filesystem::path& fileName) const {
   try {
     ReplaceFileContents(fileName, LinesText(*this));
+  } catch (const FileFailure& failure) {
+    RaiseSaveError(failure.Error());
   } catch (const std::bad_alloc&) {
     // Nothing has replaced the old file.
-    throw EFCreateError(fileName, SysErrorMessage(OutOfMemoryErrorCode()));
+    RaiseSaveError(OutOfMemoryError(fileName, FileError::Step::kCreate));
   }
 }

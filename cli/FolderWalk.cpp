@@ -110,8 +110,8 @@ void Enter(std::vector<Level>& levels, const fs::path& shown, const Open& open,
     std::vector<FolderEntry> entries = WalkedEntries(*folder);
     levels.push_back({std::move(folder), shown, std::move(entries)});
     CloseSurplus(levels);
-  } catch (const EFOpenError& error) {
-    onError(shown, error);
+  } catch (const FileFailure& failure) {
+    onError(shown, failure.Error());
   }
 }
 
@@ -131,8 +131,8 @@ void WalkOgfFiles(const fs::path& folder, const FoundFileHandler& onFile,
     std::shared_ptr<const OpenFolder> open;
     try {
       open = FolderOf(levels, levels.size() - 1);
-    } catch (const EFOpenError& error) {  // it was moved or swapped since it was listed
-      onError(level.path, error);
+    } catch (const FileFailure& failure) {  // it was moved or swapped since it was listed
+      onError(level.path, failure.Error());
       levels.pop_back();
       continue;
     }

@@ -4,14 +4,14 @@
 #include <filesystem>
 #include <functional>
 
-#include "classes/SysUtils.h"
+#include "engine/FileError.h"
 #include "engine/ReadFromEnd.h"
 
 // Takes each file found, as soon as it is found.
 using FoundFileHandler = std::function<void(FileToRead file)>;
 // Takes a folder that could not be listed and the error that says why.
 using ErrorHandler =
-    std::function<void(const std::filesystem::path& folder, const EFOpenError& error)>;
+    std::function<void(const std::filesystem::path& folder, const FileError& error)>;
 
 // Hands onFile the regular files at any depth under the folder whose names end in ".ogf" in any
 // letter case: the folder as given joined with what the walk found, in the system's own form (an

@@ -19,9 +19,9 @@ FileNames ReadStandardInputNames(NameRun::Keep keep) {
     const FileContent content = ReadStandardInput(kStandardInputName);
     ScanTrailingNames(content.Bytes(), result.names);
   } catch (const std::bad_alloc&) {
-    result.error = EFOpenError(kStandardInputName, SysErrorMessage(OutOfMemoryErrorCode()));
-  } catch (const EFOpenError& error) {
-    result.error = error;
+    result.error = OutOfMemoryError(kStandardInputName);
+  } catch (const FileFailure& failure) {
+    result.error = failure.Error();
   }
   return result;
 }
@@ -92,9 +92,9 @@ void NamesPrinter::PrintFolder(const fs::path& folder) {
         std::string shown = NativePathText(file.path);
         Queue(std::move(file), std::move(shown));
       },
-      [this](const fs::path& unlisted, const EFOpenError& error) {
+      [this](const fs::path& unlisted, const FileError& error) {
         PrintQueued();  // what comes before it in the walk's order shows first
-        Report(PathText(unlisted.empty() ? "." : unlisted) + ": " + error.Reason());
+        Report(PathText(unlisted.empty() ? "." : unlisted) + ": " + error.cause);
       });
   PrintQueued();
 }
@@ -149,9 +149,9 @@ void NamesPrinter::PrintPath(std::string_view shownPath) {
   out_.Write({&itemEnd_, 1});
 }
 
-void NamesPrinter::ReportUnread(std::string_view shownPath, const EFOpenError& error) {
-  std::string message = std::string(shownPath) + ": " + error.Reason();
-  if (!recursive_ && error.GetKind() == EFOpenError::Kind::Folder) message += kFolderHint;
+void NamesPrinter::ReportUnread(std::string_view shownPath, const FileError& error) {
+  std::string message = std::string(shownPath) + ": " + error.cause;
+  if (!recursive_ && error.kind == FileError::Kind::kFolder) message += kFolderHint;
   Report(message);
 }
 

@@ -40,7 +40,7 @@ class NamesPrinter {
   void PrintNames(std::string_view shownPath, const NameRun& names);
   void PrintItem(std::string_view shownPath, std::string_view item);
   void PrintPath(std::string_view shownPath);
-  void ReportUnread(std::string_view shownPath, const EFOpenError& error);
+  void ReportUnread(std::string_view shownPath, const FileError& error);
   void Report(std::string_view message);
 
   TOutputStream& out_;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "classes/SysUtils.h"
+#include "engine/Memory.h"
 #include "engine/Testing.h"
 
 namespace {
@@ -48,7 +48,7 @@ auto WithMemoryError(const std::filesystem::path& fileName, const Read& read) {
   try {
     return read();
   } catch (const std::bad_alloc&) {
-    throw OutOfMemoryError(fileName);
+    throw FileFailure(OutOfMemoryError(fileName));
   }
 }
 
@@ -79,10 +79,6 @@ std::optional<FileContent> ReadExactly(const std::filesystem::path& fileName, st
   });
 }
 
-EFOpenError OutOfMemoryError(const std::filesystem::path& fileName) {
-  return EFOpenError(fileName, SysErrorMessage(OutOfMemoryErrorCode()));
-}
-
 bool ChangedRecently(const FileStamp& stamp) {
   const std::int64_t window = kUnsettledWindow.count() * StampTicksPerSecond();
   return stamp.changeTime > StampClockNow() - window;
@@ -111,7 +107,7 @@ void ReadUntilSteady(const std::filesystem::path& fileName, const std::function<
   for (int tries = 0; tries < kTries; ++tries) {
     if (readOnce()) return;
   }
-  throw EFOpenError(fileName, kChangedWhileRead);
+  throw FileFailure(ChangedWhileReadError(fileName));
 }
 
 void SetAfterReadHook(std::function<void()> hook) {

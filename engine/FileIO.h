@@ -12,7 +12,7 @@
 #include <span>
 #include <utility>
 
-#include "classes/SysUtils.h"
+#include "engine/FileError.h"
 
 // One block of memory for a file's bytes, allocated the platform's way. The constructor raises
 // std::bad_alloc when the memory cannot be had.
@@ -51,11 +51,11 @@ class FileContent {
 
 // Reads the whole file with a shared read-only open: as many bytes as it reports, or as far as it
 // goes for a pseudo-file that reports none. A file that changes while it is read is read again.
-// Raises EFOpenError on any failure, out of memory and kChangedWhileRead included.
+// Raises FileFailure on any failure, out of memory and a file that keeps changing included.
 FileContent ReadWholeFile(const std::filesystem::path& fileName);
 
-// Reads all of standard input to its end. Raises EFOpenError naming shownName with the system's
-// reason when it cannot be read, or when memory runs out.
+// Reads all of standard input to its end. Raises FileFailure naming shownName when it cannot be
+// read, or when memory runs out.
 FileContent ReadStandardInput(const std::filesystem::path& shownName);
 
 // Reads some bytes into the span and returns how many; 0 at the end of the file.
@@ -63,17 +63,14 @@ using ReadSome = std::function<std::size_t(std::span<char>)>;
 
 // For the platforms' whole reads: reads until readSome gives 0 and keeps every byte read, the
 // buffer growing as they come; for pipes, and for pseudo-files, which report a size of 0. Raises
-// EFOpenError naming the file when memory runs out.
+// FileFailure naming the file when memory runs out.
 FileContent ReadStream(const std::filesystem::path& fileName, const ReadSome& readSome);
 
 // For the platforms' whole reads of a file that reported its size: its bytes, or nothing when it
 // held other than that many, as a read that ends short or bytes past the size mean that it
-// changed. Raises EFOpenError naming the file when memory runs out.
+// changed. Raises FileFailure naming the file when memory runs out.
 std::optional<FileContent> ReadExactly(const std::filesystem::path& fileName, std::size_t size,
                                        const ReadSome& readSome);
-
-// The error of a file whose reading ran out of memory.
-EFOpenError OutOfMemoryError(const std::filesystem::path& fileName);
 
 // What tells that a file changed between two looks at it.
 struct FileStamp {
@@ -102,20 +99,18 @@ std::int64_t StampTicksPerSecond();
 using ReadAt = std::function<std::size_t(std::uint64_t offset, std::span<char> into)>;
 
 // Reads the file again from its start and returns whether it holds these bytes once more, and no
-// more; for a file that changed too recently for its stamp to be trusted. Raises EFOpenError
+// more; for a file that changed too recently for its stamp to be trusted. Raises FileFailure
 // naming the file when the memory to compare in cannot be had.
 bool ReadsTheSameAgain(const std::filesystem::path& fileName, std::span<const char> bytes,
                        const ReadAt& readAt);
 
-inline constexpr char kChangedWhileRead[] = "file changed while it was read";
-inline constexpr char kNotRegularFile[] = "Not a regular file";
-
 // Runs readOnce, which reads the file from the start and returns whether it stayed the same
-// throughout, until it does. Raises EFOpenError with kChangedWhileRead when it keeps changing.
+// throughout, until it does. Raises FileFailure of the kChangedWhileRead kind when it keeps
+// changing.
 void ReadUntilSteady(const std::filesystem::path& fileName, const std::function<bool()>& readOnce);
 
 // Writes the bytes to a new file beside the target, flushes it and renames it over the target.
-// Raises EFCreateError when the target cannot be replaced (a read-only target included) and
-// EWriteError when writing fails; on either, the old target stays as it was. Where a save that
-// was killed can leave its temporary file behind, a successful save removes it.
+// Raises FileFailure of the kCreate step when the target cannot be replaced (a read-only target
+// included) and of the kWrite step when writing fails; on either, the old target stays as it was.
+// Where a save that was killed can leave its temporary file behind, a successful save removes it.
 void ReplaceFileContents(const std::filesystem::path& fileName, std::span<const char> bytes);

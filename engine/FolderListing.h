@@ -30,8 +30,8 @@ class OpenFolder {
   // What the platform holds of the open folder; each backend defines it.
   struct Handle;
 
-  // The folder at path; an empty path is the current folder. Raises EFOpenError naming the path,
-  // with the system's reason, when it cannot be opened.
+  // The folder at path; an empty path is the current folder. Raises FileFailure naming the path
+  // when it cannot be opened.
   explicit OpenFolder(const std::filesystem::path& path);
   // The parent's subfolder that entry names. Where the folder is opened (POSIX), one that has
   // become a link since it was listed is refused rather than entered.
@@ -43,8 +43,8 @@ class OpenFolder {
   // The path as given, joined with the names of the subfolders gone through.
   const std::filesystem::path& Path() const { return path_; }
 
-  // The entries but "." and "..", in the system's order. Raises EFOpenError naming the folder,
-  // with the system's reason, when it cannot be listed.
+  // The entries but "." and "..", in the system's order. Raises FileFailure naming the folder
+  // when it cannot be listed.
   std::vector<FolderEntry> Entries() const;
 
   const Handle& SystemHandle() const { return *handle_; }

@@ -7,7 +7,7 @@
 #include <memory>
 #include <span>
 
-#include "classes/SysUtils.h"
+#include "engine/FileError.h"
 
 class OpenFolder;
 
@@ -30,7 +30,7 @@ class FromEndConsumer {
   virtual void Restart(std::size_t index) = 0;
   // The reading of the file at index has ended: as far as wanted, or error says why not. Called
   // once per file, in the order given.
-  virtual void Ended(std::size_t index, const EFOpenError* error) = 0;
+  virtual void Ended(std::size_t index, const FileError* error) = 0;
   // What the consumer would hold for the file at index once it took coming more bytes of it, at
   // most: a reader of many files at once counts it with its buffers against one budget.
   virtual std::size_t Held(std::size_t /*index*/, std::size_t /*coming*/) const { return 0; }

@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "classes/SysUtils.h"
+#include "engine/Memory.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <new>
 
-#include "classes/SysUtils.h"
+#include "engine/Memory.h"
 
 namespace {
 

@@ -22,11 +22,13 @@ void ScanTrailingNames(std::span<const char> content, TStringList& names) {
 }
 
 void CollectTrailingNames(const std::filesystem::path& inputPath, TStringList& names) {
-  const FileContent content = ReadWholeFile(inputPath);
   try {
+    const FileContent content = ReadWholeFile(inputPath);
     ScanTrailingNames(content.Bytes(), names);
+  } catch (const FileFailure& failure) {
+    throw EFOpenError(failure.Error());
   } catch (const std::bad_alloc&) {
-    throw OutOfMemoryError(inputPath);
+    throw EFOpenError(OutOfMemoryError(inputPath));
   }
 }
 
@@ -56,7 +58,7 @@ class NamesOfFiles : public FromEndConsumer {
     return static_cast<std::size_t>(std::min<std::uint64_t>(held, SIZE_MAX));
   }
 
-  void Ended(std::size_t index, const EFOpenError* error) override {
+  void Ended(std::size_t index, const FileError* error) override {
     std::optional<Reading>& reading = reading_[index];
     FileNames result;
     if (error) {

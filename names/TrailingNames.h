@@ -8,7 +8,7 @@
 #include <span>
 
 #include "classes/Classes.h"
-#include "classes/SysUtils.h"
+#include "engine/FileError.h"
 #include "engine/ReadFromEnd.h"
 #include "names/BackwardScanner.h"
 #include "names/NameRun.h"
@@ -26,7 +26,7 @@ void CollectTrailingNames(const std::filesystem::path& inputPath, TStringList& n
 // What reading one of many files gave: its names, or the error that stopped the reading.
 struct FileNames {
   NameRun names;
-  std::optional<EFOpenError> error;
+  std::optional<FileError> error;
 };
 using FileNamesReport = std::function<void(std::size_t index, FileNames& result)>;
 

@@ -41,9 +41,9 @@ class Recorder : public FromEndConsumer {
     files_.at(index) = {};
     ++restarts;
   }
-  void Ended(std::size_t index, const EFOpenError* error) override {
+  void Ended(std::size_t index, const FileError* error) override {
     endOrder.push_back(index);
-    if (error) files_.at(index).error = error->Message();
+    if (error) files_.at(index).error = EFOpenError(*error).Message();
   }
 
   // The bytes taken of the file, in the file's order.
@@ -104,7 +104,7 @@ TEST_F(ReadFromEndTest, GivesTheNamesOfTheWholeFileScan) {
   std::vector<std::size_t> reported;
   CollectTrailingNamesOfFiles(files, kReadBudget, [&](std::size_t index, FileNames& result) {
     reported.push_back(index);
-    EXPECT_FALSE(result.error) << result.error->Message();
+    EXPECT_FALSE(result.error) << EFOpenError(*result.error).Message();
     EXPECT_EQ(Strings(result.names), WholeScan(contents.at(index))) << "file " << index;
   });
   EXPECT_EQ(reported.size(), contents.size());
@@ -255,7 +255,7 @@ TEST_F(ReadFromEndTest, EachFileEndsInItsOrderWithTheWholeReadsError) {
     EXPECT_EQ(Strings(result.names), Strings(wholeNames)) << files[index].path;
     ASSERT_EQ(result.error.has_value(), wholeError.has_value()) << files[index].path;
     if (wholeError) {
-      EXPECT_EQ(result.error->Message(), *wholeError);
+      EXPECT_EQ(EFOpenError(*result.error).Message(), *wholeError);
     }
   });
   EXPECT_EQ(reported, (std::vector<std::size_t>{0, 1, 2, 3, 4}));

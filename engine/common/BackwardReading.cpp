@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "classes/SysUtils.h"
+#include "engine/Memory.h"
 #include "engine/Testing.h"
 
 namespace {
@@ -125,9 +125,9 @@ TakeBytes Digesting(const TakeBytes& take, ByteDigest& digest) {
   };
 }
 
-std::optional<EFOpenError> ReadSteadyFromEnd(const std::filesystem::path& path,
-                                             const OpenInput& open, const TakeBytes& take,
-                                             const std::function<void()>& restart) {
+std::optional<FileError> ReadSteadyFromEnd(const std::filesystem::path& path, const OpenInput& open,
+                                           const TakeBytes& take,
+                                           const std::function<void()>& restart) {
   return FailureOf(path, [&] {
     ReadUntilSteady(path, [&] {
       const std::unique_ptr<OpenedInput> file = open();

@@ -21,7 +21,7 @@ using ReadAfter = std::function<void(std::span<char> into)>;
 using TakeBytes =
     std::function<bool(std::span<const char> bytes, bool atStart, const ReadAfter& readAfter)>;
 
-// A file opened for reading from its end, the platform's way. Each call raises EFOpenError on
+// A file opened for reading from its end, the platform's way. Each call raises FileFailure on
 // failure.
 class OpenedInput {
  public:
@@ -94,18 +94,18 @@ TakeBytes Digesting(const TakeBytes& take, ByteDigest& digest);
 // take saw must be the same both times. restart tells the taker to forget what it took before
 // another reading. Returns the error that ended it, if any: the file's own, running out of memory,
 // or its changing on every try.
-std::optional<EFOpenError> ReadSteadyFromEnd(const std::filesystem::path& path,
-                                             const OpenInput& open, const TakeBytes& take,
-                                             const std::function<void()>& restart);
+std::optional<FileError> ReadSteadyFromEnd(const std::filesystem::path& path, const OpenInput& open,
+                                           const TakeBytes& take,
+                                           const std::function<void()>& restart);
 
 // Runs body and returns the error that ended it, if any; running out of memory is the file's
 // error. A template, as batches run it for every file.
 template <typename Path, typename Body>
-std::optional<EFOpenError> FailureOf(const Path& path, const Body& body) {
+std::optional<FileError> FailureOf(const Path& path, const Body& body) {
   try {
     body();
-  } catch (const EFOpenError& failure) {
-    return failure;
+  } catch (const FileFailure& failure) {
+    return failure.Error();
   } catch (const std::bad_alloc&) {
     return OutOfMemoryError(path);
   }

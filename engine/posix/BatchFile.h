@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "classes/SysUtils.h"
+#include "engine/FileError.h"
 #include "engine/ReadFromEnd.h"
 #include "engine/common/BackwardReading.h"
 #include "engine/posix/FileDescriptor.h"
@@ -12,8 +12,8 @@
 struct BatchFile {
   explicit BatchFile(const FileToRead& file) : file(file) {}
 
-  void Fail(int code) { Fail(EFOpenError(file.path, SysErrorMessage(code))); }
-  void Fail(EFOpenError failure) {
+  void Fail(int code) { Fail(SystemFileError(file.path, code)); }
+  void Fail(FileError failure) {
     error = std::move(failure);
     done = true;
   }
@@ -31,7 +31,7 @@ struct BatchFile {
   FileDescriptor descriptor;
   std::optional<BackwardReading> reading;
   BackwardReading::Chunk chunk{};  // the one being read
-  std::optional<EFOpenError> error;
+  std::optional<FileError> error;
   bool done = false;
   bool plain = false;
 };

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "classes/SysUtils.h"
+#include "engine/FileError.h"
 #include "engine/Testing.h"
 #include "engine/common/BackwardReading.h"
 #include "engine/posix/BatchFile.h"
@@ -215,7 +215,8 @@ class Batch {
   // An error of the file, running out of memory included, ends that file's reading only.
   template <typename Body>
   void OwnFailures(BatchFile& file, const Body& body) {
-    if (const std::optional<EFOpenError> error = FailureOf(file.file.path, body)) file.Fail(*error);
+    if (std::optional<FileError> error = FailureOf(file.file.path, body))
+      file.Fail(std::move(*error));
   }
 
   // Closes the files that the batch opened, all in one call where the ring still serves; a

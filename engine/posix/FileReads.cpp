@@ -6,7 +6,7 @@
 #include <climits>
 #include <ctime>
 
-#include "classes/SysUtils.h"
+#include "engine/FileError.h"
 #include "engine/common/BackwardReading.h"
 #include "engine/posix/FolderHandle.h"
 #include "engine/posix/InputFile.h"
@@ -37,10 +37,10 @@ class PlainInput : public OpenedInput {
 
 }  // namespace
 
-std::optional<EFOpenError> RefusalOf(const std::filesystem::path& path, mode_t mode, bool pipes) {
+std::optional<FileError> RefusalOf(const std::filesystem::path& path, mode_t mode, bool pipes) {
   if (S_ISREG(mode) || (pipes && S_ISFIFO(mode))) return std::nullopt;
-  if (S_ISDIR(mode)) return EFOpenError(path, SysErrorMessage(EISDIR), EFOpenError::Kind::Folder);
-  return EFOpenError(path, kNotRegularFile);
+  if (S_ISDIR(mode)) return SystemFileError(path, EISDIR);
+  return NotRegularFileError(path);
 }
 
 FileStamp StampOf(const struct stat& status) {
@@ -61,7 +61,7 @@ std::int64_t StampTicksPerSecond() {
 std::size_t ReadSomeOf(int fd, std::span<char> into, const std::filesystem::path& path) {
   const ssize_t got = RetryOnSignal(
       [&] { return ::read(fd, into.data(), std::min<std::size_t>(into.size(), SSIZE_MAX)); });
-  if (got < 0) throw EFOpenError(path, SysErrorMessage(errno));
+  if (got < 0) throw FileFailure(SystemFileError(path, errno));
   return static_cast<std::size_t>(got);
 }
 
@@ -73,7 +73,7 @@ std::size_t ReadAllAt(int fd, std::uint64_t offset, std::span<char> into,
       return ::pread(fd, into.data() + done, std::min<std::size_t>(into.size() - done, SSIZE_MAX),
                      static_cast<off_t>(offset + done));
     });
-    if (got < 0) throw EFOpenError(path, SysErrorMessage(errno));
+    if (got < 0) throw FileFailure(SystemFileError(path, errno));
     if (got == 0) break;
     done += static_cast<std::size_t>(got);
   }
@@ -86,7 +86,7 @@ std::optional<NameInFolder> NameInItsFolder(const FileToRead& file) {
 }
 
 void ReadWithPlainCalls(std::size_t index, const FileToRead& file, FromEndConsumer& consumer) {
-  const std::optional<EFOpenError> error = ReadSteadyFromEnd(
+  const std::optional<FileError> error = ReadSteadyFromEnd(
       file.path, [&] { return std::make_unique<PlainInput>(file); },
       [&](std::span<const char> bytes, bool atStart, const ReadAfter& readAfter) {
         return consumer.Take(index, bytes, atStart, readAfter);

@@ -26,18 +26,17 @@ auto RetryOnSignal(const Call& call) {
 }
 
 // The error of a file of this mode that is not read, or nothing for a regular file, or a pipe
-// where they are read: a folder's reason is the system's "Is a directory", anything else is not a
-// regular file.
-std::optional<EFOpenError> RefusalOf(const std::filesystem::path& path, mode_t mode, bool pipes);
+// where they are read: a folder is EISDIR, anything else is not a regular file.
+std::optional<FileError> RefusalOf(const std::filesystem::path& path, mode_t mode, bool pipes);
 
 // The size and change time in a status.
 FileStamp StampOf(const struct stat& status);
 
-// Reads from the file position; 0 at the end. Raises EFOpenError naming the path.
+// Reads from the file position; 0 at the end. Raises FileFailure naming the path.
 std::size_t ReadSomeOf(int fd, std::span<char> into, const std::filesystem::path& path);
 
 // Reads at the offset until the span is full or the file ends, and returns the count. Raises
-// EFOpenError naming the path.
+// FileFailure naming the path.
 std::size_t ReadAllAt(int fd, std::uint64_t offset, std::span<char> into,
                       const std::filesystem::path& path);
 

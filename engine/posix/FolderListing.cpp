@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "classes/SysUtils.h"
+#include "engine/FileError.h"
 #include "engine/posix/FileDescriptor.h"
 #include "engine/posix/FolderHandle.h"
 
@@ -17,8 +17,8 @@ namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
-EFOpenError LastError(const fs::path& path) {
-  return EFOpenError(path, SysErrorMessage(errno));
+FileFailure LastError(const fs::path& path) {
+  return FileFailure(SystemFileError(path, errno));
 }
 
 struct DirCloser {

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "classes/SysUtils.h"
+#include "engine/FileError.h"
 #include "engine/posix/FileReads.h"
 
 namespace {
@@ -28,7 +28,7 @@ class PathAt {
     for (const std::filesystem::path& part : path.parent_path()) {
       const int at = folder_.Valid() ? folder_.Get() : AT_FDCWD;
       FileDescriptor next(::openat(at, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-      if (!next.Valid()) throw EFOpenError(path, SysErrorMessage(errno));
+      if (!next.Valid()) throw FileFailure(SystemFileError(path, errno));
       folder_ = std::move(next);
     }
   }
@@ -59,9 +59,9 @@ int NoFollow(bool listedRegular) {
 
 InputFile OpenInputFile(const std::filesystem::path& fileName, InputKinds kinds,
                         std::optional<NameInFolder> in) {
-  const auto fail = [&](int code) { return EFOpenError(fileName, SysErrorMessage(code)); };
+  const auto fail = [&](int code) { return FileFailure(SystemFileError(fileName, code)); };
   const auto refuse = [&](mode_t mode) {
-    if (auto refusal = RefusalOf(fileName, mode, kinds.pipes)) throw std::move(*refusal);
+    if (auto refusal = RefusalOf(fileName, mode, kinds.pipes)) throw FileFailure(*refusal);
   };
   const PathAt at(fileName, in);
   InputFile file;
@@ -91,6 +91,6 @@ InputFile OpenInputFile(const std::filesystem::path& fileName, InputKinds kinds,
 FileStamp CurrentStamp(const InputFile& file, const std::filesystem::path& fileName) {
   struct stat status {};
   if (::fstat(file.descriptor.Get(), &status) != 0)
-    throw EFOpenError(fileName, SysErrorMessage(errno));
+    throw FileFailure(SystemFileError(fileName, errno));
   return StampOf(status);
 }

@@ -29,8 +29,8 @@ struct InputKinds {
 
 // Opens a regular file for reading, at any path length, or the name in the folder where in is
 // given; anything else is refused, before it is opened and after. A file listed as regular that
-// has become a link is not followed. Raises EFOpenError naming the file with the reason: the
-// system's, "Is a directory" for a folder, kNotRegularFile for the rest.
+// has become a link is not followed. Raises FileFailure naming the file: the system's error, EISDIR
+// for a folder, kNotRegularFile for the rest.
 InputFile OpenInputFile(const std::filesystem::path& fileName, InputKinds kinds = {},
                         std::optional<NameInFolder> in = std::nullopt);
 
@@ -40,5 +40,5 @@ inline constexpr int kInputFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 // O_NOFOLLOW for a file that a listing found regular: a link in its place now is a swap.
 int NoFollow(bool listedRegular);
 
-// The opened file's size and change time now. Raises EFOpenError naming the file.
+// The opened file's size and change time now. Raises FileFailure naming the file.
 FileStamp CurrentStamp(const InputFile& file, const std::filesystem::path& fileName);

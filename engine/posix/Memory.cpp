@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "classes/SysUtils.h"
-#include "classes/Testing.h"
+#include "engine/Memory.h"
+#include "engine/Testing.h"
 #include "engine/posix/Testing.h"
 
 namespace {

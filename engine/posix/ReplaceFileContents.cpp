@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "classes/SysUtils.h"
+#include "engine/FileError.h"
 #include "engine/FileIO.h"
 #include "engine/posix/FileDescriptor.h"
 #include "engine/posix/TemporaryFiles.h"
@@ -21,11 +21,19 @@ namespace fs = std::filesystem;
 // A new file's mode, less the umask, which the kernel applies.
 constexpr mode_t kNewFileMode = 0666;
 
+FileFailure CreateFailure(const fs::path& target, int code) {
+  return FileFailure(SystemFileError(target, code, FileError::Step::kCreate));
+}
+
+FileFailure WriteFailure(const fs::path& target, int code) {
+  return FileFailure(SystemFileError(target, code, FileError::Step::kWrite));
+}
+
 // The target's entry when it is a regular file that may be replaced; nothing when there is none,
 // or when it is something else that the rename replaces, a symbolic link say. The checks are those
 // of opening the file for writing, made on the entry itself.
 std::optional<struct stat> ReplaceableEntry(const fs::path& target) {
-  const auto refuse = [&](int code) { return EFCreateError(target, SysErrorMessage(code)); };
+  const auto refuse = [&](int code) { return CreateFailure(target, code); };
   struct stat entry {};
   if (::lstat(target.c_str(), &entry) != 0) {
     if (errno == ENOENT) return std::nullopt;
@@ -48,7 +56,7 @@ fs::path TakeUniqueName(const fs::path& target, const std::function<bool(const f
     if (make(name)) return name;
     if (errno != EEXIST) break;
   }
-  throw EFCreateError(target, SysErrorMessage(errno));
+  throw CreateFailure(target, errno);
 }
 
 // Names an unnamed file. Any user may do it through /proc; without /proc, the kernel may still
@@ -112,7 +120,7 @@ class NewFile {
   void Write(std::span<const char> bytes) {
     int error = WriteAll(fd_.Get(), bytes);
     if (error == 0 && ::fsync(fd_.Get()) != 0) error = errno;
-    if (error != 0) throw EWriteError(target_, SysErrorMessage(error));
+    if (error != 0) throw WriteFailure(target_, error);
   }
 
   void Commit() {
@@ -122,9 +130,8 @@ class NewFile {
     // A second descriptor keeps the lock past the close, which reports late write errors, until
     // the file is in place.
     const FileDescriptor lock(::fcntl(fd_.Get(), F_DUPFD_CLOEXEC, 0));
-    if (!fd_.Close()) throw EWriteError(target_, SysErrorMessage(errno));
-    if (::rename(name_.c_str(), target_.c_str()) != 0)
-      throw EFCreateError(target_, SysErrorMessage(errno));
+    if (!fd_.Close()) throw WriteFailure(target_, errno);
+    if (::rename(name_.c_str(), target_.c_str()) != 0) throw CreateFailure(target_, errno);
     name_.clear();
     SyncFolder();
   }

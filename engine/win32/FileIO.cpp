@@ -5,15 +5,15 @@
 #include <limits>
 #include <optional>
 
-#include "classes/SysUtils.h"
+#include "engine/FileError.h"
 #include "engine/win32/FileReads.h"
 #include "engine/win32/Handles.h"
 #include "engine/win32/InputFile.h"
 
 namespace {
 
-EFOpenError LastError(const std::filesystem::path& path) {
-  return EFOpenError(path, SysErrorMessage(static_cast<int>(::GetLastError())));
+FileFailure LastError(const std::filesystem::path& path) {
+  return FileFailure(SystemFileError(path, static_cast<int>(::GetLastError())));
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ FileContent ReadWholeFile(const std::filesystem::path& fileName) {
     const FileStamp before = CurrentStamp(file.get(), fileName);
     // A file larger than the address space cannot be held in memory.
     if (before.size > static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()))
-      throw OutOfMemoryError(fileName);
+      throw FileFailure(OutOfMemoryError(fileName));
     const auto readSome = [&](std::span<char> into) {
       return ReadFileOnce(file.get(), into, nullptr, fileName);
     };

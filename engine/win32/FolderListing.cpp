@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "classes/SysUtils.h"
+#include "engine/FileError.h"
 #include "engine/win32/EntryKind.h"
 #include "engine/win32/Handles.h"
 #include "engine/win32/InputFile.h"
@@ -40,7 +40,7 @@ OpenFolder::~OpenFolder() = default;
 std::vector<FolderEntry> OpenFolder::Entries() const {
   const fs::path& folder = path_.empty() ? fs::path(L".") : path_;
   const auto fail = [&](DWORD error) {
-    return EFOpenError(folder, SysErrorMessage(static_cast<int>(error)));
+    return FileFailure(SystemFileError(folder, static_cast<int>(error)));
   };
   WIN32_FIND_DATAW found{};
   const HANDLE first = ::FindFirstFileExW(SearchPattern(folder).c_str(), FindExInfoBasic, &found,

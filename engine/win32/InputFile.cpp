@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "classes/SysUtils.h"
-#include "engine/FileIO.h"
+#include "engine/FileError.h"
 #include "engine/win32/LongPath.h"
 
 namespace {
@@ -22,17 +21,17 @@ UniqueHandle OpenInputFile(const std::filesystem::path& fileName) {
   const std::wstring systemPath = ExtendedLengthPath(fileName);
   // Refused before any open: opening a port can act on it, and a console's open fails with a
   // reason of its own.
-  if (IsDevicePath(systemPath)) throw EFOpenError(fileName, kNotRegularFile);
+  if (IsDevicePath(systemPath)) throw FileFailure(NotRegularFileError(fileName));
   UniqueHandle file = OwnFile(::CreateFileW(systemPath.c_str(), GENERIC_READ,
                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                             nullptr, OPEN_EXISTING, 0, nullptr));
   if (!file) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_ACCESS_DENIED && IsSystemFolder(systemPath))
-      throw EFOpenError(fileName, kFolderReason, EFOpenError::Kind::Folder);
-    throw EFOpenError(fileName, SysErrorMessage(static_cast<int>(error)));
+      throw FileFailure(FoundFileError(fileName, FileError::Kind::kFolder, kFolderReason));
+    throw FileFailure(SystemFileError(fileName, static_cast<int>(error)));
   }
   // A device, a console or a pipe reads as empty, endlessly or only when written to.
-  if (::GetFileType(file.get()) != FILE_TYPE_DISK) throw EFOpenError(fileName, kNotRegularFile);
+  if (::GetFileType(file.get()) != FILE_TYPE_DISK) throw FileFailure(NotRegularFileError(fileName));
   return file;
 }

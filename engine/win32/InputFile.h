@@ -7,8 +7,8 @@
 #include "engine/win32/Handles.h"
 
 // Opens an existing file for reading; others may go on reading, writing or even deleting it
-// meanwhile. Paths of any length are taken. Raises EFOpenError naming the file with the system's
-// reason; a folder gives "Is a folder" of the Folder kind, and a device, a console or a pipe
+// meanwhile. Paths of any length are taken. Raises FileFailure naming the file with the system's
+// error; a folder gives "Is a folder" of the kFolder kind, and a device, a console or a pipe
 // kNotRegularFile.
 UniqueHandle OpenInputFile(const std::filesystem::path& fileName);
 

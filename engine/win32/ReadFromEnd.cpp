@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "classes/SysUtils.h"
+#include "engine/FileError.h"
 #include "engine/common/BackwardReading.h"
 #include "engine/win32/FileReads.h"
 #include "engine/win32/InputFile.h"
@@ -40,7 +40,7 @@ void ReadFilesFromEnd(std::span<const FileToRead> files, std::size_t /*memoryBud
                       FromEndConsumer& consumer) {
   for (std::size_t index = 0; index < files.size(); ++index) {
     const std::filesystem::path& path = files[index].path;
-    const std::optional<EFOpenError> error = ReadSteadyFromEnd(
+    const std::optional<FileError> error = ReadSteadyFromEnd(
         path, [&] { return std::make_unique<WindowsInput>(path); },
         [&](std::span<const char> bytes, bool atStart, const ReadAfter& readAfter) {
           return consumer.Take(index, bytes, atStart, readAfter);

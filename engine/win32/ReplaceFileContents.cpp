@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "classes/SysUtils.h"
+#include "engine/FileError.h"
 #include "engine/FileIO.h"
 #include "engine/win32/FileReads.h"
 #include "engine/win32/Handles.h"
@@ -16,6 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+FileFailure CreateFailure(const fs::path& target, DWORD error) {
+  return FileFailure(SystemFileError(target, static_cast<int>(error), FileError::Step::kCreate));
+}
+
 // An existing file is refused as creating it anew would refuse it: a folder, a file marked
 // read-only, hidden or system, or one that another program holds open.
 void CheckReplaceable(const fs::path& fileName) {
@@ -24,11 +28,10 @@ void CheckReplaceable(const fs::path& fileName) {
   if (attributes == INVALID_FILE_ATTRIBUTES) return;  // missing: created anew
   constexpr DWORD kRefused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY |
                              FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-  if ((attributes & kRefused) != 0)
-    throw EFCreateError(fileName, SysErrorMessage(ERROR_ACCESS_DENIED));
+  if ((attributes & kRefused) != 0) throw CreateFailure(fileName, ERROR_ACCESS_DENIED);
   const UniqueHandle probe = OwnFile(::CreateFileW(systemPath.c_str(), GENERIC_WRITE, 0, nullptr,
                                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!probe) throw EFCreateError(fileName, SysErrorMessage(::GetLastError()));
+  if (!probe) throw CreateFailure(fileName, ::GetLastError());
 }
 
 // The target's folder in its extended-length form, with the backslash that ends it, and its name
@@ -194,11 +197,9 @@ class TemporaryFile {
   }
 
  private:
-  [[noreturn]] void Fail(DWORD error) const {
-    throw EFCreateError(target_, SysErrorMessage(static_cast<int>(error)));
-  }
+  [[noreturn]] void Fail(DWORD error) const { throw CreateFailure(target_, error); }
   [[noreturn]] void FailWrite(DWORD error) const {
-    throw EWriteError(target_, SysErrorMessage(static_cast<int>(error)));
+    throw FileFailure(SystemFileError(target_, static_cast<int>(error), FileError::Step::kWrite));
   }
 
   // Through the handle only: a file whose mark did not hold stays, and the next save's sweep

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "classes/SysUtils.h"
+#include "engine/FileError.h"
 #include "engine/FileIO.h"
 #include "engine/win32/FileReads.h"
 
@@ -13,6 +13,6 @@ FileContent ReadStandardInput(const std::filesystem::path& shownName) {
     if (::ReadFile(input, into.data(), chunk, &got, nullptr)) return std::size_t{got};
     const DWORD error = ::GetLastError();
     if (error == ERROR_BROKEN_PIPE) return std::size_t{0};  // the writer closed the pipe: its end
-    throw EFOpenError(shownName, SysErrorMessage(static_cast<int>(error)));
+    throw FileFailure(SystemFileError(shownName, static_cast<int>(error)));
   });
 }

@@ -2,15 +2,17 @@
 #include <memory>
 #include <string>
 
-#include "classes/SysUtils.h"
+#include "engine/FileError.h"
+#include "engine/Memory.h"
+#include "engine/System.h"
 #include "engine/win32/Handles.h"
 #include "engine/win32/WideText.h"
 #include "engine/win32/Win32.h"
 
-const std::filesystem::path::value_type PathDelim = L'\\';
-const std::filesystem::path::value_type* const DirectoryDelimiters = L"\\:";
+const std::filesystem::path::value_type kPathDelimiter = L'\\';
+const std::filesystem::path::value_type* const kDirectoryDelimiters = L"\\:";
 
-std::string SysErrorMessage(int code) {
+std::string SystemErrorText(int code) {
   wchar_t* text = nullptr;
   const DWORD length = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -24,6 +26,22 @@ int OutOfMemoryErrorCode() {
   return ERROR_NOT_ENOUGH_MEMORY;
 }
 
+// A folder opened as a file is ERROR_ACCESS_DENIED too: the open tells it apart where it happens.
+FileError::Kind KindOfSystemCode(int code) {
+  switch (static_cast<DWORD>(code)) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return FileError::Kind::kNotFound;
+    case ERROR_ACCESS_DENIED:
+      return FileError::Kind::kNoAccess;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return FileError::Kind::kOutOfMemory;
+    default:
+      return FileError::Kind::kOther;
+  }
+}
+
 std::optional<std::uint64_t> AvailableMemory() {
   MEMORYSTATUSEX status{};
   status.dwLength = sizeof status;
@@ -32,7 +50,7 @@ std::optional<std::uint64_t> AvailableMemory() {
   return std::min(status.ullAvailVirtual, status.ullAvailPageFile);
 }
 
-std::filesystem::path ExeName() {
+std::filesystem::path ProgramPath() {
   // The buffer grows until the whole path fits; long paths exceed MAX_PATH.
   for (std::wstring buffer(MAX_PATH, L'\0');; buffer.resize(buffer.size() * 2)) {
     const DWORD length =

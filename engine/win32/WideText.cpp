@@ -1,7 +1,6 @@
 #include "engine/win32/WideText.h"
 
-#include "classes/SysUtils.h"
-
+#include "engine/System.h"
 #include "engine/win32/Win32.h"
 
 std::wstring Widen(std::string_view utf8) {

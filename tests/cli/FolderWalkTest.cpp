@@ -46,9 +46,9 @@ class FolderWalkTest : public TempDirTest {
     std::vector<fs::path> found;
     WalkOgfFiles(
         folder, [&](const FileToRead& file) { found.push_back(file.path); },
-        [this](const fs::path& folderNotListed, const EFOpenError& error) {
+        [this](const fs::path& folderNotListed, const FileError& error) {
           unlisted.push_back(folderNotListed);
-          reasons.push_back(error.Reason());
+          reasons.push_back(error.cause);
         });
     return found;
   }
@@ -109,7 +109,7 @@ TEST_F(FolderWalkTest, FilesComeAsTheWalkGoes) {
         events.push_back(PathText(fs::path(file.path).lexically_relative(Dir())));
         if (events.size() == 1) fs::remove_all(Dir() / "b");
       },
-      [&](const fs::path& folder, const EFOpenError&) {
+      [&](const fs::path& folder, const FileError&) {
         events.push_back("unlisted " + PathText(folder.lexically_relative(Dir())));
       });
   EXPECT_EQ(events, (std::vector<std::string>{PathText(fs::path("a") / "x.ogf"), "unlisted b",

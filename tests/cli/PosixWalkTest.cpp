@@ -68,8 +68,8 @@ Walked Walk(const fs::path& folder) {
   Walked walked;
   WalkOgfFiles(
       folder, [&](FileToRead file) { walked.files.push_back(std::move(file)); },
-      [&](const fs::path& unlisted, const EFOpenError& error) {
-        walked.errors.push_back(PathText(unlisted) + ": " + error.Reason());
+      [&](const fs::path& unlisted, const FileError& error) {
+        walked.errors.push_back(PathText(unlisted) + ": " + error.cause);
       });
   return walked;
 }
@@ -91,7 +91,8 @@ TEST_F(PosixWalkTest, WalksPastThePathLimit) {
   using Names = std::vector<std::string>;
   std::vector<Names> read;
   CollectTrailingNamesOfFiles(walked.files, kReadBudget, [&](std::size_t, FileNames& result) {
-    read.push_back(result.error ? Names{result.error->Message()} : Strings(result.names));
+    read.push_back(result.error ? Names{EFOpenError(*result.error).Message()}
+                                : Strings(result.names));
   });
   EXPECT_EQ(read, std::vector<Names>(2, Names{"def", "abc"}));
 }
@@ -132,7 +133,8 @@ TEST_F(PosixWalkTest, AFolderSwappedForALinkIsNeverFollowed) {
     std::vector<std::string> read;
     const auto collect = [&] {
       CollectTrailingNamesOfFiles(walked.files, kReadBudget, [&](std::size_t, FileNames& result) {
-        read.push_back(result.error ? result.error->Message() : Strings(result.names).at(0));
+        read.push_back(result.error ? EFOpenError(*result.error).Message()
+                                    : Strings(result.names).at(0));
       });
     };
     if (batched) {

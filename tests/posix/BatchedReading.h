@@ -21,7 +21,7 @@ inline std::vector<std::string> Outcomes(const std::vector<std::filesystem::path
   std::vector<std::string> outcomes;
   CollectTrailingNamesOfFiles(files, memoryBudget, [&](std::size_t index, FileNames& result) {
     std::string line = std::to_string(index) + ":";
-    if (result.error) line += " error " + result.error->Message();
+    if (result.error) line += " error " + EFOpenError(*result.error).Message();
     for (const std::string& name : Strings(result.names)) line += " " + name;
     outcomes.push_back(line);
   });

@@ -104,8 +104,8 @@ class KeepingConsumer : public FromEndConsumer {
     return true;
   }
   void Restart(std::size_t index) override { total_ -= std::exchange(held_[index], 0); }
-  void Ended(std::size_t index, const EFOpenError* error) override {
-    if (error) errors.push_back(error->Message());
+  void Ended(std::size_t index, const FileError* error) override {
+    if (error) errors.push_back(EFOpenError(*error).Message());
     Restart(index);
   }
   std::size_t Held(std::size_t index, std::size_t coming) const override {

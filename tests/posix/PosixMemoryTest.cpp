@@ -103,11 +103,11 @@ TEST_F(PosixMemoryTest, AStepAsksOnlyForWhatItAdds) {
            WriteAll(end.Get(), piped);
            end.Reset();
          });
-         std::optional<EFOpenError> error;
+         std::optional<FileError> error;
          CollectTrailingNamesOfFiles(std::vector<FileToRead>{{fifo.native()}}, kReadBudget,
                                      [&](std::size_t, FileNames& result) { error = result.error; });
          writer.join();
-         if (error) throw *error;
+         if (error) throw EFOpenError(*error);
        }},
   };
   const MemorySources sources = Headroom(80 * kMiB);
@@ -156,7 +156,7 @@ TEST_F(PosixMemoryTest, SmallStepsLookAtNothingUntilAStepIsLarge) {
     CollectTrailingNames(small, names);
     CollectTrailingNamesOfFiles(std::vector<FileToRead>{{small}}, kReadBudget,
                                 [](std::size_t, FileNames& r) {
-                                  if (r.error) throw *r.error;
+                                  if (r.error) throw EFOpenError(*r.error);
                                 });
   };
   const auto readLarge = [&] {
@@ -215,7 +215,7 @@ TEST_F(PosixMemoryTest, ALongRunOfBytesCostsNoCopyOfIt) {
     const std::optional<std::string> outcome = ErrorWithSpareMemory(c.spare, [&] {
       const std::vector<FileToRead> files(c.copies, FileToRead{c.file});
       CollectTrailingNamesOfFiles(files, kReadBudget, [&](std::size_t, FileNames& result) {
-        if (result.error) throw *result.error;
+        if (result.error) throw EFOpenError(*result.error);
         std::size_t size = 0;
         result.names.ForEach([&](std::string_view name) { size = name.size(); });
         if (result.names.Count() > 1 || size != c.nameSize) throw Exception("not the names");

@@ -10,6 +10,7 @@
 #include "engine/FileIO.h"
 #include "engine/posix/FileDescriptor.h"
 #include "names/TrailingNames.h"
+#include "tests/FileErrors.h"
 #include "tests/TestFiles.h"
 #include "tests/posix/BatchedReading.h"
 #include "tests/posix/ChildProcess.h"
@@ -27,13 +28,17 @@ using PosixReadTest = SocketFolderTest;
 TEST_F(PosixReadTest, WhatIsNotARegularFileIsRefusedAtOnce) {
   const fs::path fifo = Dir() / "fifo.ogf";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  using Kind = FileError::Kind;
   const struct {
     fs::path input;
     std::string reason;
+    Kind kind;
   } cases[] = {
-      {fifo, kNotRegularFile},        {"/dev/zero", kNotRegularFile},
-      {"/dev/null", kNotRegularFile}, {BoundSocket(), kNotRegularFile},
-      {Dir(), ReasonOf(EISDIR)},
+      {fifo, kNotRegularFile, Kind::kNotRegularFile},
+      {"/dev/zero", kNotRegularFile, Kind::kNotRegularFile},
+      {"/dev/null", kNotRegularFile, Kind::kNotRegularFile},
+      {BoundSocket(), kNotRegularFile, Kind::kNotRegularFile},
+      {Dir(), ReasonOf(EISDIR), Kind::kFolder},
   };
   for (const auto& c : cases) {
     const std::string error = ErrorInChild(
@@ -43,7 +48,34 @@ TEST_F(PosixReadTest, WhatIsNotARegularFileIsRefusedAtOnce) {
         },
         1);
     EXPECT_EQ(FileErrorReason(error, "open", c.input), c.reason) << c.input;
+    const std::string kind =
+        ErrorInChild([&] { throw Exception(Described(WholeReadError(c.input), c.input)); }, 1);
+    EXPECT_EQ(kind, KindName(c.kind)) << c.input;
   }
+}
+
+// A file that the process may not read is no access, however it is read. Root may read any file,
+// so that the reading runs as another user there.
+TEST_F(PosixReadTest, AFileThatMayNotBeReadIsNoAccess) {
+  const fs::path file = Dir() / "private.ogf";
+  WriteBytes(file, kTwoNames);
+  fs::permissions(file, fs::perms::none);
+  const std::string outcome = ErrorInChild([&] {
+    constexpr id_t kNobody = 65534;
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+      throw Unavailable{"cannot read as another user than root"};
+    // Alone with plain calls, and enough together for a batch where the kernel has one.
+    std::string outcomes = Described(WholeReadError(file), file);
+    for (const std::size_t copies : {1, 8}) {
+      for (const std::string& each : FromEndOutcomes(std::vector<fs::path>(copies, file)))
+        outcomes += "; " + each;
+    }
+    throw Exception(outcomes);
+  });
+  if (outcome.starts_with(kUnavailable)) GTEST_SKIP() << outcome;
+  std::string expected = KindName(FileError::Kind::kNoAccess);
+  for (int i = 0; i < 9; ++i) expected += "; " + KindName(FileError::Kind::kNoAccess);
+  EXPECT_EQ(outcome, expected);
 }
 
 // A FIFO is refused without being opened: an open, even one that does not block, would let a

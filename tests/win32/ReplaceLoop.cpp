@@ -1,9 +1,11 @@
 // Saves a list of many names over the given file again and again, until it is killed; with
-// --once first, saves a short list once; with --once-large, a list of a MiB once, and prints the
-// error that stopped it.
+// --once first, saves a short list once; with --once-large, a list of a MiB once, as the window
+// saves it, and prints the error that stopped it.
 #include <cstdio>
 #include <string>
 
+#include "classes/Classes.h"
+#include "classes/SysUtils.h"
 #include "engine/FileIO.h"
 #include "engine/win32/CommandLine.h"
 #include "engine/win32/Win32.h"
@@ -16,7 +18,9 @@ int main() {
   }
   if (arguments.size() == 2 && arguments[0] == L"--once-large") {
     try {
-      ReplaceFileContents(arguments[1], std::string(std::size_t{1} << 20, 'n'));
+      TStringList list;
+      list.Add(std::string(std::size_t{1} << 20, 'n'));
+      list.SaveToFile(arguments[1]);
     } catch (const Exception& error) {
       std::printf("%s\n", error.Message().c_str());
       return 1;

@@ -8,6 +8,7 @@
 #include "classes/SysUtils.h"
 #include "engine/FileIO.h"
 #include "engine/win32/Win32.h"
+#include "names/TrailingNames.h"
 #include "tests/TestFiles.h"
 
 namespace {
@@ -69,8 +70,9 @@ class IllFormedNameTest : public TempDirTest {};
 // The error about such a file still gives the system's reason for it.
 TEST_F(IllFormedNameTest, AnErrorAboutItStillGivesTheRealCause) {
   const fs::path file = Dir() / std::wstring{L'x', wchar_t(0xD800), L'.', L'o', L'g', L'f'};
+  TStringList names;
   try {
-    ReadWholeFile(file);
+    CollectTrailingNames(file, names);
     ADD_FAILURE() << "read a file that does not exist";
   } catch (const EFOpenError& error) {
     EXPECT_NE(error.Message().find(std::string("x") + kReplacement + ".ogf"), std::string::npos)

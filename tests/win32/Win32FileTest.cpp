@@ -126,8 +126,9 @@ TEST_F(Win32FileTest, UnicodePathsAreReadAndWritten) {
 TEST_F(Win32FileTest, AFileLargerThanTheAddressSpaceIsAnOpenErrorForLackOfMemory) {
   const fs::path input = Dir() / "huge.ogf";
   MakeSparseFile(input, 5LL << 30);
+  TStringList names;
   try {
-    ReadWholeFile(input);
+    CollectTrailingNames(input, names);
     ADD_FAILURE() << "read a file of 5 GiB";
   } catch (const EFOpenError& error) {
     EXPECT_EQ(FileErrorReason(error.Message(), "open", input),

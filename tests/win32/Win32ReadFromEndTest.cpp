@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 std::vector<std::string> Outcomes(const std::vector<FileToRead>& files) {
   std::vector<std::string> outcomes;
   CollectTrailingNamesOfFiles(files, kReadBudget, [&](std::size_t, FileNames& result) {
-    std::string outcome = result.error ? "error " + result.error->Message() : "";
+    std::string outcome = result.error ? "error " + EFOpenError(*result.error).Message() : "";
     for (const std::string& name : Strings(result.names)) outcome += name + " ";
     outcomes.push_back(outcome);
   });
