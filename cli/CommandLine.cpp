@@ -122,13 +122,13 @@ class Parser {
         options.recursive = true;
         break;
       case 'c':
-        SetMode(OutputMode::Count);
+        SetMode(OutputMode::kCount);
         break;
       case 'l':
-        SetMode(OutputMode::FilesWithNames);
+        SetMode(OutputMode::kFilesWithNames);
         break;
       case 'L':
-        SetMode(OutputMode::FilesWithoutNames);
+        SetMode(OutputMode::kFilesWithoutNames);
         break;
       case 'H':
         options.withFileName = true;
@@ -140,26 +140,26 @@ class Parser {
         options.lineBuffered = true;
         break;
       case 'h':
-        Finish(Action::Help);
+        Finish(Action::kHelp);
         break;
       case 'V':
-        Finish(Action::Version);
+        Finish(Action::kVersion);
         break;
       default:
         break;
     }
-    return parsed_.action == Action::Run;
+    return parsed_.action == Action::kRun;
   }
 
   void AddFile(const CommandLineArgument& argument) { parsed_.options.files.push_back(argument); }
 
   void Refuse(std::string message) {
-    Finish(Action::UsageError);
+    Finish(Action::kUsageError);
     parsed_.usageError = std::move(message);
   }
 
   ParsedCommandLine Result() {
-    if (parsed_.action != Action::Run) return {parsed_.action, {}, parsed_.usageError};
+    if (parsed_.action != Action::kRun) return {parsed_.action, {}, parsed_.usageError};
     return std::move(parsed_);
   }
 
@@ -172,7 +172,7 @@ class Parser {
 
   // Help, version and usage errors end the parsing: the first of them is what is done.
   void Finish(Action action) {
-    if (parsed_.action == Action::Run) parsed_.action = action;
+    if (parsed_.action == Action::kRun) parsed_.action = action;
   }
 
   ParsedCommandLine parsed_;

@@ -10,16 +10,16 @@
 
 // What is printed for each file.
 enum class OutputMode {
-  Names,              // its names
-  Count,              // how many names it has
-  FilesWithNames,     // its path, when it has names
-  FilesWithoutNames,  // its path, when it has none
+  kNames,              // its names
+  kCount,              // how many names it has
+  kFilesWithNames,     // its path, when it has names
+  kFilesWithoutNames,  // its path, when it has none
 };
 
 struct NamesOptions {
   bool nulls = false;      // a NUL after each path, name and count, not a tab or a newline
   bool recursive = false;  // walk the files that are folders, and "." when no file is given
-  OutputMode mode = OutputMode::Names;
+  OutputMode mode = OutputMode::kNames;
   // Whether each name or count comes after its file's path; unset, when there can be several.
   std::optional<bool> withFileName;
   bool lineBuffered = false;  // each file's output goes out once it is read
@@ -27,10 +27,10 @@ struct NamesOptions {
 };
 
 struct ParsedCommandLine {
-  enum class Action { Run, Help, Version, UsageError };
-  Action action = Action::Run;
+  enum class Action { kRun, kHelp, kVersion, kUsageError };
+  Action action = Action::kRun;
   NamesOptions options;
-  std::string usageError;  // what is wrong, for Action::UsageError
+  std::string usageError;  // what is wrong, for Action::kUsageError
 };
 
 // Options may come anywhere until "--"; short ones may be grouped, as in "-0r", and long ones

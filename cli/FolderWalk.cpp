@@ -40,7 +40,7 @@ unsigned Rank(Unit unit) {
 // that joins what is in it; past the end, nothing (ranked first).
 unsigned KeyAt(const FolderEntry& entry, std::size_t index) {
   if (index < entry.name.size()) return Rank(entry.name[index]) + 1;
-  const bool separator = index == entry.name.size() && entry.kind == FolderEntry::Kind::Folder;
+  const bool separator = index == entry.name.size() && entry.kind == FolderEntry::Kind::kFolder;
   return separator ? Rank(fs::path::preferred_separator) + 1 : 0;
 }
 
@@ -59,8 +59,8 @@ bool Before(const FolderEntry& a, const FolderEntry& b) {
 std::vector<FolderEntry> WalkedEntries(const OpenFolder& folder) {
   std::vector<FolderEntry> entries = folder.Entries();
   std::erase_if(entries, [](const FolderEntry& entry) {
-    if (entry.kind == FolderEntry::Kind::File) return !EndsInOgf(entry.name);
-    return entry.kind != FolderEntry::Kind::Folder;
+    if (entry.kind == FolderEntry::Kind::kFile) return !EndsInOgf(entry.name);
+    return entry.kind != FolderEntry::Kind::kFolder;
   });
   std::sort(entries.begin(), entries.end(), Before);
   return entries;
@@ -94,7 +94,7 @@ std::shared_ptr<const OpenFolder> FolderOf(std::vector<Level>& levels, std::size
   std::size_t open = index;
   while (!levels[open].folder) --open;  // the top one is never let go
   for (std::size_t i = open + 1; i <= index; ++i) {
-    const FolderEntry entry{levels[i].path.filename().native(), FolderEntry::Kind::Folder};
+    const FolderEntry entry{levels[i].path.filename().native(), FolderEntry::Kind::kFolder};
     levels[i].folder = std::make_shared<const OpenFolder>(*levels[i - 1].folder, entry);
     if (i - 1 > 0 && i - 1 + kOpenLevels <= index) levels[i - 1].folder.reset();
   }
@@ -137,7 +137,7 @@ void WalkOgfFiles(const fs::path& folder, const FoundFileHandler& onFile,
       continue;
     }
     const FolderEntry& entry = level.entries[level.next++];
-    if (entry.kind == FolderEntry::Kind::File) {
+    if (entry.kind == FolderEntry::Kind::kFile) {
       const std::size_t nameStart = level.prefix.size();
       onFile({level.prefix + entry.name, entry.listedRegular, std::move(open), nameStart});
     } else {

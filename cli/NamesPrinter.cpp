@@ -107,23 +107,23 @@ void NamesPrinter::PrintStandardInput() {
 
 // Only the names themselves need their bytes; the other modes ask how many there are.
 NameRun::Keep NamesPrinter::Keep() const {
-  return mode_ == OutputMode::Names ? NameRun::Keep::kBytes : NameRun::Keep::kCount;
+  return mode_ == OutputMode::kNames ? NameRun::Keep::kBytes : NameRun::Keep::kCount;
 }
 
 void NamesPrinter::PrintResult(std::string_view shownPath, const FileNames& result) {
   if (result.error) return ReportUnread(shownPath, *result.error);
   const NameRun& names = result.names;
   switch (mode_) {
-    case OutputMode::Names:
+    case OutputMode::kNames:
       PrintNames(shownPath, names);
       break;
-    case OutputMode::Count:
+    case OutputMode::kCount:
       PrintItem(shownPath, std::to_string(names.Count()));
       break;
-    case OutputMode::FilesWithNames:
+    case OutputMode::kFilesWithNames:
       if (names.Count() > 0) PrintPath(shownPath);
       break;
-    case OutputMode::FilesWithoutNames:
+    case OutputMode::kFilesWithoutNames:
       if (names.Count() == 0) PrintPath(shownPath);
       break;
   }

@@ -17,10 +17,10 @@ constexpr int kUsageError = 2;
 
 int Run(const ParsedCommandLine& command, TOutputStream& out, TOutputStream& err) {
   switch (command.action) {
-    case ParsedCommandLine::Action::Help:
+    case ParsedCommandLine::Action::kHelp:
       out.Write(std::string(kUsage) + "\n" + kHelpBody);
       return kSuccess;
-    case ParsedCommandLine::Action::Version:
+    case ParsedCommandLine::Action::kVersion:
       out.Write(kVersionText);
       return kSuccess;
     default:
@@ -40,11 +40,11 @@ int Run(const ParsedCommandLine& command, TOutputStream& out, TOutputStream& err
 // terminal that would wait for typing, and a terminal's reader sees each file once it is read.
 void ApplyStreamKinds(const StandardStreamKinds& kinds, ParsedCommandLine& command) {
   NamesOptions& options = command.options;
-  if (command.action != ParsedCommandLine::Action::Run) return;
+  if (command.action != ParsedCommandLine::Action::kRun) return;
   options.lineBuffered = options.lineBuffered || kinds.outputOnTerminal;
   if (!options.files.empty() || options.recursive) return;
   if (!kinds.inputToRead) {
-    command.action = ParsedCommandLine::Action::UsageError;
+    command.action = ParsedCommandLine::Action::kUsageError;
     command.usageError = kNoFile;
     return;
   }
@@ -57,7 +57,7 @@ int ConsoleProgramEntry(std::span<const CommandLineArgument> arguments, TOutputS
                         TOutputStream& err, const StandardStreamKinds& kinds) {
   ParsedCommandLine command = ParseCommandLine(arguments);
   ApplyStreamKinds(kinds, command);
-  if (command.action == ParsedCommandLine::Action::UsageError) {
+  if (command.action == ParsedCommandLine::Action::kUsageError) {
     WriteError(err, command.usageError + ". " + kUsage + kUsageHint);
     return kUsageError;
   }

@@ -72,7 +72,7 @@ FileContent ReadStream(const std::filesystem::path& fileName, const ReadSome& re
 std::optional<FileContent> ReadExactly(const std::filesystem::path& fileName, std::size_t size,
                                        const ReadSome& readSome);
 
-// What tells that a file changed between two looks at it.
+// What tells that a file changed between two status calls (fstat, GetFileInformationByHandle).
 struct FileStamp {
   std::uint64_t size = 0;
   std::int64_t changeTime = 0;  // in the platform's units

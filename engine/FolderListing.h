@@ -8,18 +8,18 @@
 
 struct FolderEntry {
   enum class Kind {
-    Folder,  // a folder of its own, which a walk may enter
-    File,    // a regular file, or a link to one
-    Other,   // a link to a folder, a junction, a device, a link that leads nowhere, ...
+    kFolder,  // a folder of its own, which a walk may enter
+    kFile,    // a regular file, or a link to one
+    kOther,   // a link to a folder, a junction, a device, a link that leads nowhere, ...
   };
   std::filesystem::path::string_type name;  // exactly as listed
   Kind kind;
-  // The listing itself says "regular file", with no link followed: no look at the file was needed.
+  // The listing itself says "regular file", with no link followed: no fstat of the file was needed.
   bool listedRegular = false;
 };
 
 // Whether the path names a folder, taken exactly as given: on Windows "dir." is not "dir", and "C:"
-// is that drive's current folder. False when it cannot be looked at.
+// is that drive's current folder. False when its status cannot be had.
 bool IsFolder(const std::filesystem::path& path);
 
 // A folder held open for a walk. Where the system allows it (POSIX), entries and subfolders are

@@ -7,10 +7,11 @@
 
 namespace {
 
-// What small requests take before the first look: a small run then reads no system file.
+// What small requests take before the first query of the free memory: a small run then reads no
+// system file.
 constexpr std::uint64_t kStartingAllowance = std::uint64_t{4} << 20;
 
-// What may still be granted without a look.
+// What may still be granted without a query.
 std::uint64_t& MemoryCredit() {
   static std::uint64_t credit = kStartingAllowance;
   return credit;
@@ -19,26 +20,26 @@ std::uint64_t& MemoryCredit() {
 }  // namespace
 
 void CheckMemoryFor(std::uint64_t bytes) {
-  // The look costs system calls, and what it found grows stale: a large request always looks.
-  constexpr std::uint64_t kAlwaysLook = std::uint64_t{64} << 20;
+  // A query costs system calls, and what it found grows stale: a large request always queries.
+  constexpr std::uint64_t kAlwaysQuery = std::uint64_t{64} << 20;
   std::uint64_t& credit = MemoryCredit();
-  if (bytes < kAlwaysLook && bytes <= credit) {
+  if (bytes < kAlwaysQuery && bytes <= credit) {
     credit -= bytes;
     return;
   }
   const std::optional<std::uint64_t> available = AvailableMemory();
   if (!available) {
-    credit = std::numeric_limits<std::uint64_t>::max();  // the system tells nothing to look at
+    credit = std::numeric_limits<std::uint64_t>::max();  // the system tells nothing to query
     return;
   }
   if (bytes > *available) {
-    credit = 0;  // memory is short: from now on every request looks
+    credit = 0;  // memory is short: from now on every request queries
     throw std::bad_alloc();
   }
   // The other half is a margin for what the program takes unchecked, and for other processes.
   credit = (*available - bytes) / 2;
 }
 
-void ForgetMemoryLook() {
+void ForgetMemoryQuery() {
   MemoryCredit() = kStartingAllowance;
 }

@@ -11,33 +11,38 @@
 
 class OpenFolder;
 
-// Fills the span with the bytes of the file that follow those just taken; for a reader that holds
-// a long run of bytes as its length only.
+// The reading contract, the same for every reader from the end (one file or many, plain calls
+// or batches) and for whoever scans what it reads. The reader gives a file's bytes in chunks, the
+// file's last bytes first: each chunk comes right before the bytes given so far, and atStart
+// says that it begins the file. With each chunk comes readFollowing, which fills a span with the
+// bytes of the file that follow that chunk, for as long as the call lasts: a scanner may hold a
+// long run of bytes as its length only and read them again when it needs them. The scanner
+// returns whether it wants the chunk before, and may raise std::bad_alloc, which ends that file's
+// reading with an out-of-memory error.
 using ReadFollowing = std::function<void(std::span<char> into)>;
+using ScanChunk = std::function<bool(std::span<const char> chunk, bool atStart,
+                                     const ReadFollowing& readFollowing)>;
 
-// Takes the bytes of files read from their end, and learns how the reading of each ended.
+// Scans the chunks of files read from their end, and learns how the reading of each ended.
 class FromEndConsumer {
  public:
   virtual ~FromEndConsumer() = default;
-  // Takes bytes of the file at index that come right before those it took of it so far, the
-  // file's last bytes first; atStart says that they begin the file. Returns whether it wants the
-  // bytes before them. readFollowing reads again what follows them, while this call lasts. May
-  // raise std::bad_alloc, which ends that file's reading with the error.
-  virtual bool Take(std::size_t index, std::span<const char> bytes, bool atStart,
-                    const ReadFollowing& readFollowing) = 0;
-  // The file at index changed while it was read: forget what was taken of it, as its bytes come
-  // again from its end.
+  // Scans a chunk of the file at index, under the reading contract above.
+  virtual bool ScanChunk(std::size_t index, std::span<const char> chunk, bool atStart,
+                         const ReadFollowing& readFollowing) = 0;
+  // The file at index changed while it was read: forget what was scanned of it, as its bytes
+  // come again from its end.
   virtual void Restart(std::size_t index) = 0;
   // The reading of the file at index has ended: as far as wanted, or error says why not. Called
   // once per file, in the order given.
   virtual void Ended(std::size_t index, const FileError* error) = 0;
-  // What the consumer would hold for the file at index once it took coming more bytes of it, at
-  // most: a reader of many files at once counts it with its buffers against one budget.
+  // What the consumer would hold for the file at index once it scanned `coming` more bytes of it,
+  // at most: a reader of many files at once counts it with its buffers against one budget.
   virtual std::size_t Held(std::size_t /*index*/, std::size_t /*coming*/) const { return 0; }
 };
 
 // A file to read; listedRegular says that a folder listing found it a regular file, not a link,
-// so that the look before the open can be left out (the look after it stays), and a link there
+// so that the fstat before the open can be left out (the fstat after it stays), and a link there
 // now is not followed. The path is in the system's own form, as a walk joins it, with no path
 // object made for each of many files. A file that a walk found names the folder that listed it,
 // held open, and where its name starts in the path: where the system opens files from a folder

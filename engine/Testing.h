@@ -10,6 +10,6 @@ void SetAfterReadHook(std::function<void()> hook);
 // Runs the hook, if one is set; the engine calls it after each read.
 void RunAfterReadHook();
 
-// Forgets what the last look at the free memory found, back to the starting allowance of
+// Forgets what the last query of the free memory found, back to the starting allowance of
 // CheckMemoryFor; for tests that change what the system tells.
-void ForgetMemoryLook();
+void ForgetMemoryQuery();

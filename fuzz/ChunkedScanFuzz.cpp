@@ -31,7 +31,7 @@ void ScanInChunks(std::string_view content, const std::vector<std::size_t>& size
     const auto following = [&, after = end + size](std::span<char> into) {
       content.copy(into.data(), into.size(), after);
     };
-    if (!scanner.Take(content.substr(end, size), end == 0, following)) break;
+    if (!scanner.ScanChunk(content.substr(end, size), end == 0, following)) break;
     if (end == 0) {
       std::fputs("the scanner wants bytes before the start\n", stderr);
       std::abort();

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <iterator>
 
-bool BackwardScanner::Take(std::span<const char> chunk, bool atStart,
-                           const ReadFollowing& readFollowing) {
+bool BackwardScanner::ScanChunk(std::span<const char> chunk, bool atStart,
+                                const ReadFollowing& readFollowing) {
   if (ended_) return false;
   std::size_t end = chunk.size();
   if (atEnd_ && end > 0) {
@@ -29,7 +29,7 @@ bool BackwardScanner::Take(std::span<const char> chunk, bool atStart,
       ended_ = true;
       return false;
     }
-    TakeName(head, readFollowing);
+    CloseName(head, readFollowing);
     end = at;
   }
   // Bytes before the content's first zero are no name.
@@ -41,18 +41,18 @@ bool BackwardScanner::Take(std::span<const char> chunk, bool atStart,
   return true;
 }
 
-void BackwardScanner::TakeName(std::span<const char> head, const ReadFollowing& readFollowing) {
+void BackwardScanner::CloseName(std::span<const char> head, const ReadFollowing& readFollowing) {
   const std::span<char> room = names_.Room(std::uint64_t{head.size()} + heldSize_);
   if (!room.empty()) {
     std::copy(head.begin(), head.end(), room.begin());
     if (heldSize_ > 0) readFollowing(room.subspan(head.size()));
   }
   heldSize_ = 0;
-  names_.Took();
+  names_.NameDone();
 }
 
 std::span<char> ListStore::Room(std::uint64_t size) {
-  pace_.Take(names_, size);  // it may be large: checked before it is touched
+  pace_.Charge(names_, size);  // it may be large: checked before it is touched
   name_.assign(static_cast<std::size_t>(size), '\0');
   return name_;
 }

@@ -8,18 +8,19 @@
 #include <string>
 
 #include "classes/Classes.h"
+#include "engine/ReadFromEnd.h"
 #include "names/MemoryPace.h"
 
 // Where a scan puts the names that it finds, last name first.
 class NameStore {
  public:
   virtual ~NameStore() = default;
-  // Room for the bytes of one more name of the size, which the scan fills before Took; empty
+  // Room for the bytes of one more name of the size, which the scan fills before NameDone; empty
   // when the store keeps no bytes. Raises std::bad_alloc when it does not fit in memory (a size
   // past the address space included).
   virtual std::span<char> Room(std::uint64_t size) = 0;
   // The name in the room last given is whole.
-  virtual void Took() = 0;
+  virtual void NameDone() = 0;
 };
 
 // The window's list as a store: a string for each name, each checked against memory first.
@@ -27,7 +28,7 @@ class ListStore : public NameStore {
  public:
   explicit ListStore(TStringList& names) : names_(names) {}
   std::span<char> Room(std::uint64_t size) override;
-  void Took() override { names_.Add(std::move(name_)); }
+  void NameDone() override { names_.Add(std::move(name_)); }
 
  private:
   TStringList& names_;
@@ -42,25 +43,21 @@ class BackwardScanner {
  public:
   explicit BackwardScanner(NameStore& names) : names_(names) {}
 
-  // Fills the span with the bytes that follow the chunk just taken.
-  using ReadFollowing = std::function<void(std::span<char> into)>;
-
-  // Takes the bytes that come right before those taken so far (at first, the content's last
-  // bytes); atStart says that they begin the content. A name that began in the chunks taken
-  // before is held as its length only, and its bytes are read again through readFollowing once
-  // the name is closed. Returns whether it wants the bytes before them. Raises std::bad_alloc
-  // when the names do not fit in memory.
-  bool Take(std::span<const char> chunk, bool atStart, const ReadFollowing& readFollowing);
+  // Scans a chunk under the reading contract (engine/ReadFromEnd.h). A name that began in the
+  // chunks scanned before is held as its length only, and its bytes are read again through
+  // readFollowing once the name is closed. Raises std::bad_alloc when the names do not fit in
+  // memory.
+  bool ScanChunk(std::span<const char> chunk, bool atStart, const ReadFollowing& readFollowing);
 
   // The size of the name not yet closed, whose bytes are read again once it is.
   std::uint64_t Pending() const { return heldSize_; }
 
  private:
-  void TakeName(std::span<const char> head, const ReadFollowing& readFollowing);
+  void CloseName(std::span<const char> head, const ReadFollowing& readFollowing);
 
   NameStore& names_;
   // How many bytes after the last zero met belong to a name not yet closed.
   std::uint64_t heldSize_ = 0;
-  bool atEnd_ = true;  // nothing taken yet
+  bool atEnd_ = true;  // nothing scanned yet
   bool ended_ = false;
 };

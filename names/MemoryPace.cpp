@@ -8,7 +8,7 @@
 
 namespace {
 
-// Small, so that the checks keep close to what is taken when memory is short.
+// Small, so that the checks keep close to what is kept when memory is short.
 constexpr std::size_t kStep = std::size_t{64} << 10;
 
 // The list's slot, and as much again of the spare room that the list's array keeps as it grows.
@@ -25,7 +25,7 @@ std::uint64_t HeapBlock(std::uint64_t nameSize) {
 
 }  // namespace
 
-void MemoryPace::Take(const TStringList& names, std::uint64_t nameSize) {
+void MemoryPace::Charge(const TStringList& names, std::uint64_t nameSize) {
   if (nameSize >= std::string().max_size()) throw std::bad_alloc();
   counted_ += kSlots + HeapBlock(nameSize);
   // A full array moves to a block twice its size for this name, while it still holds the old one.

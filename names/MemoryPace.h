@@ -1,6 +1,6 @@
-// Looks at the free memory ahead of each step of names that the scan takes, so that a file of
+// Checks the free memory ahead of each step of names that the scan keeps, so that a file of
 // very many names ends in a clear error rather than in the system ending the program once its
-// memory runs out. With ample memory the looks cost no system call (see CheckMemoryFor).
+// memory runs out. With ample memory the checks cost no system call (see CheckMemoryFor).
 #pragma once
 
 #include <cstddef>
@@ -15,9 +15,9 @@ class MemoryPace {
   // for it. The check's grants add up over every file read at once, so their copies count as held
   // together.
   // A name longer than the address space can hold raises it too.
-  void Take(const TStringList& names, std::uint64_t nameSize);
+  void Charge(const TStringList& names, std::uint64_t nameSize);
 
  private:
-  std::uint64_t counted_ = 0;  // what the names taken so far cost, the coming one included
+  std::uint64_t counted_ = 0;  // what the names kept so far cost, the coming one included
   std::uint64_t checked_ = 0;  // how far ahead of that the memory has been checked
 };

@@ -32,7 +32,7 @@ std::span<char> NameRun::Room(std::uint64_t size) {
   return {last.bytes.get() + last.used, pending_};
 }
 
-void NameRun::Took() {
+void NameRun::NameDone() {
   ++count_;
   if (keep_ == Keep::kCount) return;
   Segment& last = segments_.back();

@@ -18,13 +18,13 @@ class NameRun : public NameStore {
   explicit NameRun(Keep keep = Keep::kBytes) : keep_(keep) {}
 
   std::span<char> Room(std::uint64_t size) override;
-  void Took() override;
+  void NameDone() override;
 
   std::size_t Count() const { return count_; }
   // The bytes of its segments.
   std::size_t Held() const { return held_; }
 
-  // Hands each name to each, in the order taken.
+  // Hands each name to each, in the order scanned.
   template <typename Each>
   void ForEach(const Each& each) const {
     for (const Segment& segment : segments_) {
@@ -37,7 +37,7 @@ class NameRun : public NameStore {
   }
 
  private:
-  // A name never spans two segments, so that each is handed on in one piece.
+  // A name never spans two segments, so that each is written in one piece.
   struct Segment {
     std::unique_ptr<char[]> bytes;
     std::size_t capacity = 0;

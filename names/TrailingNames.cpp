@@ -13,7 +13,7 @@
 
 void ScanTrailingNames(std::span<const char> content, NameStore& names) {
   // The whole content has no bytes after it to read again.
-  BackwardScanner(names).Take(content, true, [](std::span<char>) {});
+  BackwardScanner(names).ScanChunk(content, true, [](std::span<char>) {});
 }
 
 void ScanTrailingNames(std::span<const char> content, TStringList& names) {
@@ -40,11 +40,11 @@ class NamesOfFiles : public FromEndConsumer {
   NamesOfFiles(std::size_t files, const FileNamesReport& report, NameRun::Keep keep)
       : report_(report), keep_(keep), reading_(files) {}
 
-  bool Take(std::size_t index, std::span<const char> bytes, bool atStart,
-            const ReadFollowing& readFollowing) override {
+  bool ScanChunk(std::size_t index, std::span<const char> bytes, bool atStart,
+                 const ReadFollowing& readFollowing) override {
     std::optional<Reading>& reading = reading_[index];
     if (!reading) reading.emplace(keep_);
-    return reading->scanner.Take(bytes, atStart, readFollowing);
+    return reading->scanner.ScanChunk(bytes, atStart, readFollowing);
   }
 
   void Restart(std::size_t index) override { reading_[index].reset(); }

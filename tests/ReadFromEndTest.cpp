@@ -31,8 +31,8 @@ class Recorder : public FromEndConsumer {
  public:
   explicit Recorder(std::size_t files) : files_(files) {}
 
-  bool Take(std::size_t index, std::span<const char> bytes, bool atStart,
-            const ReadFollowing& readFollowing) override {
+  bool ScanChunk(std::size_t index, std::span<const char> bytes, bool atStart,
+                 const ReadFollowing& readFollowing) override {
     files_.at(index).chunks.emplace_back(bytes.begin(), bytes.end());
     files_.at(index).tookStart = atStart;
     return !onTake || onTake(index, bytes, atStart, readFollowing);
@@ -121,7 +121,7 @@ TEST_F(ReadFromEndTest, ReadsNothingBeforeTheBlock) {
   Recorder recorder(files.size());
   recorder.onTake = [&](std::size_t, std::span<const char> bytes, bool atStart,
                         const ReadFollowing& readFollowing) {
-    return scanner.Take(bytes, atStart, readFollowing);
+    return scanner.ScanChunk(bytes, atStart, readFollowing);
   };
   ReadFilesFromEnd(files, kReadBudget, recorder);
   EXPECT_EQ(Strings(names), (std::vector<std::string>{"b", "a"}));

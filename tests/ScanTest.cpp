@@ -33,7 +33,7 @@ std::vector<std::string> ScanInChunks(std::string_view content, std::vector<std:
     const auto following = [&, after = end + size](std::span<char> into) {
       content.copy(into.data(), into.size(), after);
     };
-    if (!scanner.Take(content.substr(end, size), end == 0, following)) break;
+    if (!scanner.ScanChunk(content.substr(end, size), end == 0, following)) break;
     if (end == 0) ADD_FAILURE() << "wants bytes before the start";
   }
   return Strings(names);
@@ -97,7 +97,7 @@ TEST(BackwardScanner, WantsNothingBeforeTheClosingPair) {
   BackwardScanner scanner(store);
   std::size_t end = content.size();
   const auto following = [&](std::span<char> into) { content.copy(into.data(), into.size(), end); };
-  while (scanner.Take({&content[end - 1], 1}, end == 1, following)) --end;
+  while (scanner.ScanChunk({&content[end - 1], 1}, end == 1, following)) --end;
   EXPECT_EQ(content.substr(end - 1), Bytes({0, 0, 0x63, 0, 0x64, 0}));
   EXPECT_EQ(Strings(names), (std::vector<std::string>{"d", "c"}));
 }
@@ -153,9 +153,9 @@ TEST(BackwardScanner, ANameOfMoreThanFourGibibytesIsNeverCutShort) {
   const auto scanInto = [&](NameStore& store, const std::function<std::size_t()>& count) {
     BackwardScanner scanner(store);
     const auto nothingAfter = [](std::span<char>) {};
-    for (int i = 0; i < 257; ++i) scanner.Take(run, false, nothingAfter);
+    for (int i = 0; i < 257; ++i) scanner.ScanChunk(run, false, nothingAfter);
     try {
-      scanner.Take(std::string_view("\0", 1), true, nothingAfter);
+      scanner.ScanChunk(std::string_view("\0", 1), true, nothingAfter);
     } catch (const std::bad_alloc&) {
       return;
     }

@@ -32,19 +32,19 @@ BackwardReading::Chunk BackwardReading::Next() {
 }
 
 BackwardReading::Outcome BackwardReading::Got(
-    std::size_t count, const TakeBytes& take,
+    std::size_t count, const ScanChunk& scan,
     const std::function<std::size_t(std::uint64_t, std::span<char>)>& readAt) {
   if (count < asked_) return Outcome::kChanged;  // it ends before the size that it had
   end_ -= asked_;
   handedOn_ += count;
   const bool atStart = end_ == 0;
   // Bytes that no longer read as they did are a change, which the file's stamp shows after.
-  const auto readAfter = [&, after = end_ + count](std::span<char> into) {
+  const auto readFollowing = [&, after = end_ + count](std::span<char> into) {
     const std::size_t got = readAt(after, into);
     std::fill(into.begin() + static_cast<std::ptrdiff_t>(got), into.end(), '\0');
   };
-  return take({buffer_.Data(), count}, atStart, readAfter) && !atStart ? Outcome::kMore
-                                                                       : Outcome::kDone;
+  return scan({buffer_.Data(), count}, atStart, readFollowing) && !atStart ? Outcome::kMore
+                                                                           : Outcome::kDone;
 }
 
 namespace {
@@ -56,14 +56,14 @@ enum class Steadiness {
   kUnsettled,  // the same, but changed too recently for that to prove anything
 };
 
-// Reads the file from its end with plain calls as far as take wants. Where the file changed
-// recently, digest takes every byte that take saw, those read again for it included.
+// Reads the file from its end with plain calls as far as scan wants. Where the file changed
+// recently, digest adds every byte that scan saw, those read again for it included.
 Steadiness ReadFromEndOnce(OpenedInput& file, const std::filesystem::path& path,
-                           const TakeBytes& take, ByteDigest& digest) {
+                           const ScanChunk& scan, ByteDigest& digest) {
   const auto readSome = [&](std::span<char> into) { return file.ReadSome(into); };
   // The whole content has no bytes after it to read again.
   const auto takeWhole = [&] {
-    take(ReadStream(path, readSome).Bytes(), true, [](std::span<char>) {});
+    scan(ReadStream(path, readSome).Bytes(), true, [](std::span<char>) {});
   };
   if (file.IsStream()) {
     takeWhole();
@@ -78,7 +78,7 @@ Steadiness ReadFromEndOnce(OpenedInput& file, const std::filesystem::path& path,
     return steadiness();
   }
   const bool unsettled = ChangedRecently(before);
-  const TakeBytes digesting = unsettled ? Digesting(take, digest) : TakeBytes();
+  const ScanChunk digesting = unsettled ? Digesting(scan, digest) : ScanChunk();
   const auto readAt = [&](std::uint64_t offset, std::span<char> into) {
     return file.ReadAt(offset, into);
   };
@@ -88,7 +88,7 @@ Steadiness ReadFromEndOnce(OpenedInput& file, const std::filesystem::path& path,
     const std::size_t count = file.ReadAt(chunk.offset, chunk.into);
     RunAfterReadHook();
     const BackwardReading::Outcome outcome =
-        reading.Got(count, unsettled ? digesting : take, readAt);
+        reading.Got(count, unsettled ? digesting : scan, readAt);
     if (outcome == BackwardReading::Outcome::kDone) break;
     if (outcome == BackwardReading::Outcome::kMore) continue;
     // A pseudo-file that reports more than it holds ends short at once, and stays the same.
@@ -115,28 +115,29 @@ void ByteDigest::Add(std::span<const char> bytes) {
   Mix(tail);
 }
 
-TakeBytes Digesting(const TakeBytes& take, ByteDigest& digest) {
-  return [&take, &digest](std::span<const char> bytes, bool atStart, const ReadAfter& readAfter) {
+ScanChunk Digesting(const ScanChunk& scan, ByteDigest& digest) {
+  return [&scan, &digest](std::span<const char> bytes, bool atStart,
+                          const ReadFollowing& readFollowing) {
     digest.Add(bytes);
-    return take(bytes, atStart, [&](std::span<char> into) {
-      readAfter(into);
+    return scan(bytes, atStart, [&](std::span<char> into) {
+      readFollowing(into);
       digest.Add(into);
     });
   };
 }
 
 std::optional<FileError> ReadSteadyFromEnd(const std::filesystem::path& path, const OpenInput& open,
-                                           const TakeBytes& take,
+                                           const ScanChunk& scan,
                                            const std::function<void()>& restart) {
   return FailureOf(path, [&] {
     ReadUntilSteady(path, [&] {
       const std::unique_ptr<OpenedInput> file = open();
       ByteDigest first;
-      Steadiness found = ReadFromEndOnce(*file, path, take, first);
+      Steadiness found = ReadFromEndOnce(*file, path, scan, first);
       if (found == Steadiness::kUnsettled) {
         restart();
         ByteDigest second;
-        found = ReadFromEndOnce(*file, path, take, second);
+        found = ReadFromEndOnce(*file, path, scan, second);
         if (found != Steadiness::kChanged && second != first) found = Steadiness::kChanged;
       }
       if (found != Steadiness::kChanged) return true;

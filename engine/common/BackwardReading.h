@@ -12,14 +12,7 @@
 #include <span>
 
 #include "engine/FileIO.h"
-
-// Fills the span with the bytes that follow those just taken.
-using ReadAfter = std::function<void(std::span<char> into)>;
-// Takes bytes that come right before those taken so far, the file's last bytes first; atStart
-// says that they begin the file; readAfter reads again what follows them. Returns whether it
-// wants the bytes before them.
-using TakeBytes =
-    std::function<bool(std::span<const char> bytes, bool atStart, const ReadAfter& readAfter)>;
+#include "engine/ReadFromEnd.h"
 
 // A file opened for reading from its end, the platform's way. Each call raises FileFailure on
 // failure.
@@ -47,29 +40,29 @@ class BackwardReading {
     std::uint64_t offset;
     std::span<char> into;
   };
-  // The bytes to read next: right before those handed on so far, more as more were. Raises
+  // The bytes to read next: right before those scanned so far, more as more were. Raises
   // std::bad_alloc when the buffer for them does not fit in memory.
   Chunk Next();
   // The size of the chunk that Next will give.
   std::size_t NextSize() const;
   enum class Outcome { kMore, kDone, kChanged };
-  // Hands what the read of the chunk gave to take, unless it came short, which means that the
+  // Hands what the read of the chunk gave to scan, unless it came short, which means that the
   // file changed. readAt reads the file again at an offset.
-  Outcome Got(std::size_t count, const TakeBytes& take,
+  Outcome Got(std::size_t count, const ScanChunk& scan,
               const std::function<std::size_t(std::uint64_t, std::span<char>)>& readAt);
   // Lets the buffer go once the file is done.
   void Release() { buffer_ = FileBuffer(); }
   std::size_t Held() const { return buffer_.Capacity(); }
 
  private:
-  std::uint64_t end_;  // where the bytes handed on so far begin
+  std::uint64_t end_;  // where the bytes scanned so far begin
   std::uint64_t handedOn_ = 0;
   FileBuffer buffer_;
   std::size_t asked_ = 0;
 };
 
-// A digest of the bytes that a reading handed on, in their order, to tell two readings of a file
-// apart without holding the bytes: a difference within any one word always changes it, as each
+// A digest of the bytes that a reading gave the scanner, in their order, to tell two readings of a
+// file apart without holding the bytes: a difference within any one word always changes it, as each
 // step is a bijection of the digest so far.
 class ByteDigest {
  public:
@@ -85,17 +78,17 @@ class ByteDigest {
   std::uint64_t value_ = 0;
 };
 
-// Hands the bytes on to take, and adds them to the digest, with those that take reads again.
-TakeBytes Digesting(const TakeBytes& take, ByteDigest& digest);
+// Hands the bytes on to scan, and adds them to the digest, with those that scan reads again.
+ScanChunk Digesting(const ScanChunk& scan, ByteDigest& digest);
 
-// Opens and reads the file from its end, as far as take wants, until it stays the same throughout
+// Opens and reads the file from its end, as far as scan wants, until it stays the same throughout
 // a reading; a stream, or a file that reports a size of 0 as pseudo-files do, is read whole. A
 // file that changed too recently for its stamp to be trusted is read twice, and the bytes that
-// take saw must be the same both times. restart tells the taker to forget what it took before
+// scan saw must be the same both times. restart tells the scanner to forget what it scanned before
 // another reading. Returns the error that ended it, if any: the file's own, running out of memory,
 // or its changing on every try.
 std::optional<FileError> ReadSteadyFromEnd(const std::filesystem::path& path, const OpenInput& open,
-                                           const TakeBytes& take,
+                                           const ScanChunk& scan,
                                            const std::function<void()>& restart);
 
 // Runs body and returns the error that ended it, if any; running out of memory is the file's

@@ -22,11 +22,11 @@ struct BatchFile {
 
   const FileToRead& file;
   FileStamp before;
-  bool checking = false;  // the reading is over; its status is to be taken again
+  bool checking = false;  // the reading is over; its status is to be had again
   // Changed too recently for its stamp to be trusted: read twice, and the bytes compared.
   bool unsettled = false;
   bool secondReading = false;
-  ByteDigest digest;       // of the bytes handed on in this reading
+  ByteDigest digest;       // of the bytes scanned in this reading
   ByteDigest firstDigest;  // of those of the first
   FileDescriptor descriptor;
   std::optional<BackwardReading> reading;

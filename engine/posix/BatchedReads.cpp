@@ -56,8 +56,8 @@ class Batch {
     for (const FileToRead& file : files) files_.emplace_back(file);
   }
 
-  // Reads the files, and hands on each file's end as soon as it and every file before it are
-  // done. Where the ring fails, it goes, and plain calls finish what it left.
+  // Reads the files, and reports each file's end to the consumer as soon as it and every file
+  // before it are done. Where the ring fails, it goes, and plain calls finish what it left.
   void Read() {
     try {
       Steps();
@@ -75,7 +75,7 @@ class Batch {
  private:
   // Steps through the files together: their status unless a listing gave it, the opening, their
   // status again, as the path may name another file by then, the reads from the end until each
-  // has enough, and the status of each once its reading is over. The looks at status are plain
+  // has enough, and the status of each once its reading is over. The fstat calls are plain
   // calls, one run of them after each step: the ring would hand each to a worker thread of the
   // kernel, which costs more than the call.
   void Steps() {
@@ -101,7 +101,7 @@ class Batch {
     }
   }
 
-  // Queues a call for each file still being read and hands on the results. Returns whether any
+  // Queues a call for each file still being read and passes on the results. Returns whether any
   // call went.
   template <typename Queue, typename Result>
   bool Step(const Queue& queue, const Result& onResult) {
@@ -178,12 +178,12 @@ class Batch {
         count += ReadAllAt(file.descriptor.Get(), chunk.offset + count, chunk.into.subspan(count),
                            file.file.path);
       RunAfterReadHook();
-      const TakeBytes take = [&](std::span<const char> bytes, bool atStart,
-                                 const ReadAfter& readAfter) {
-        return consumer_.Take(first_ + Slot(file), bytes, atStart, readAfter);
+      const ScanChunk scan = [&](std::span<const char> bytes, bool atStart,
+                                 const ReadFollowing& readFollowing) {
+        return consumer_.ScanChunk(first_ + Slot(file), bytes, atStart, readFollowing);
       };
       const auto outcome =
-          file.reading->Got(count, file.unsettled ? Digesting(take, file.digest) : take,
+          file.reading->Got(count, file.unsettled ? Digesting(scan, file.digest) : scan,
                             [&](std::uint64_t offset, std::span<char> into) {
                               return ReadAllAt(file.descriptor.Get(), offset, into, file.file.path);
                             });

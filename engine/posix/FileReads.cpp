@@ -88,8 +88,8 @@ std::optional<NameInFolder> NameInItsFolder(const FileToRead& file) {
 void ReadWithPlainCalls(std::size_t index, const FileToRead& file, FromEndConsumer& consumer) {
   const std::optional<FileError> error = ReadSteadyFromEnd(
       file.path, [&] { return std::make_unique<PlainInput>(file); },
-      [&](std::span<const char> bytes, bool atStart, const ReadAfter& readAfter) {
-        return consumer.Take(index, bytes, atStart, readAfter);
+      [&](std::span<const char> bytes, bool atStart, const ReadFollowing& readFollowing) {
+        return consumer.ScanChunk(index, bytes, atStart, readFollowing);
       },
       [&] { consumer.Restart(index); });
   consumer.Ended(index, error ? &*error : nullptr);

@@ -25,29 +25,30 @@ struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-// Where the listing does not tell (a link, or a file system that lists no types), a look at the
+// Where the listing does not tell (a link, or a file system that lists no types), an fstatat of the
 // entry does. An entry that vanished meanwhile is simply not there.
 FolderEntry::Kind LookedUpKind(int folder, const char* name, unsigned char type) {
   struct stat status {};
   if (type == DT_UNKNOWN) {
-    if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return FolderEntry::Kind::Other;
-    if (S_ISDIR(status.st_mode)) return FolderEntry::Kind::Folder;
-    if (S_ISREG(status.st_mode)) return FolderEntry::Kind::File;
-    if (!S_ISLNK(status.st_mode)) return FolderEntry::Kind::Other;
+    if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+      return FolderEntry::Kind::kOther;
+    if (S_ISDIR(status.st_mode)) return FolderEntry::Kind::kFolder;
+    if (S_ISREG(status.st_mode)) return FolderEntry::Kind::kFile;
+    if (!S_ISLNK(status.st_mode)) return FolderEntry::Kind::kOther;
   }
   // A link is taken only to a regular file: a linked folder may lead back up the tree.
   const bool toFile = ::fstatat(folder, name, &status, 0) == 0 && S_ISREG(status.st_mode);
-  return toFile ? FolderEntry::Kind::File : FolderEntry::Kind::Other;
+  return toFile ? FolderEntry::Kind::kFile : FolderEntry::Kind::kOther;
 }
 
 FolderEntry EntryOf(int folder, const dirent& listed) {
-  FolderEntry entry{listed.d_name, FolderEntry::Kind::Other};
+  FolderEntry entry{listed.d_name, FolderEntry::Kind::kOther};
   switch (listed.d_type) {
     case DT_DIR:
-      entry.kind = FolderEntry::Kind::Folder;
+      entry.kind = FolderEntry::Kind::kFolder;
       break;
     case DT_REG:
-      entry.kind = FolderEntry::Kind::File;
+      entry.kind = FolderEntry::Kind::kFile;
       entry.listedRegular = true;
       break;
     case DT_LNK:

@@ -24,7 +24,7 @@ struct NameInFolder {
 
 struct InputKinds {
   bool pipes = false;  // pipes and FIFOs are read too, waiting for a writer and their reads for it
-  bool listedRegular = false;  // a listing found it a regular file: no look before the open
+  bool listedRegular = false;  // a listing found it a regular file: no fstat before the open
 };
 
 // Opens a regular file for reading, at any path length, or the name in the folder where in is

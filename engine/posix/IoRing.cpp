@@ -81,7 +81,7 @@ void IoRing::Run(const std::function<void(std::uint64_t tag, int result)>& onRes
   while (seen < expected) {
     io_uring_cqe* done = nullptr;
     if (io_uring_peek_cqe(&ring_, &done) != 0) {
-      // Hands on whatever the kernel has not taken yet, and waits for all that is left.
+      // Submits whatever the kernel has not accepted yet, and waits for all that is left.
       const int handed = io_uring_submit_and_wait(&ring_, expected - seen);
       // A signal only cuts the wait short.
       if (handed < 0 && handed != -EINTR) fail(-handed);

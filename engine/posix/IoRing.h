@@ -23,14 +23,14 @@ class IoRing {
   // Hands the queued calls to the kernel and gives each result, a count or -errno, to onResult as
   // it comes, until every queued call has its result. Raises std::system_error when the kernel
   // refuses the calls; the ring is of no further use then. Before that, every call that the kernel
-  // took has given its result, so that nothing it opens stays open unseen.
+  // accepted has given its result, so that nothing it opens stays open unseen.
   void Run(const std::function<void(std::uint64_t tag, int result)>& onResult);
 
  private:
   IoRing() = default;
 
   io_uring ring_{};
-  // Waits for the results of calls that the kernel took before a failure.
+  // Waits for the results of calls that the kernel accepted before a failure.
   void Reap(unsigned count, const std::function<void(std::uint64_t tag, int result)>& onResult);
 
   bool set_ = false;  // the kernel set the ring up

@@ -127,7 +127,7 @@ MemorySources& CurrentSources() {
 
 void SetMemorySources(MemorySources sources) {
   CurrentSources() = std::move(sources);
-  ForgetMemoryLook();
+  ForgetMemoryQuery();
 }
 
 std::optional<std::uint64_t> AvailableMemory() {

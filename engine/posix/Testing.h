@@ -13,6 +13,6 @@ void SetIoRingRefusal(int error);
 // so that the failure comes while they run.
 void SetIoRingCallRefusal(int error, unsigned runs, bool afterSubmission = false);
 
-// Where AvailableMemory() looks from now on, for tests that lay out the kernel's files in a folder
+// Where AvailableMemory() reads from now on, for tests that lay out the kernel's files in a folder
 // of their own; forgets what the last check found.
 void SetMemorySources(MemorySources sources);

@@ -42,8 +42,8 @@ void ReadFilesFromEnd(std::span<const FileToRead> files, std::size_t /*memoryBud
     const std::filesystem::path& path = files[index].path;
     const std::optional<FileError> error = ReadSteadyFromEnd(
         path, [&] { return std::make_unique<WindowsInput>(path); },
-        [&](std::span<const char> bytes, bool atStart, const ReadAfter& readAfter) {
-          return consumer.Take(index, bytes, atStart, readAfter);
+        [&](std::span<const char> bytes, bool atStart, const ReadFollowing& readFollowing) {
+          return consumer.ScanChunk(index, bytes, atStart, readFollowing);
         },
         [&] { consumer.Restart(index); });
     consumer.Ended(index, error ? &*error : nullptr);

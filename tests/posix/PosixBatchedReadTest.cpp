@@ -96,8 +96,8 @@ class KeepingConsumer : public FromEndConsumer {
  public:
   explicit KeepingConsumer(std::size_t files) : held_(files) {}
 
-  bool Take(std::size_t index, std::span<const char> bytes, bool /*atStart*/,
-            const ReadFollowing& /*readFollowing*/) override {
+  bool ScanChunk(std::size_t index, std::span<const char> bytes, bool /*atStart*/,
+                 const ReadFollowing& /*readFollowing*/) override {
     held_[index] += bytes.size();
     total_ += bytes.size();
     most = std::max(most, total_);

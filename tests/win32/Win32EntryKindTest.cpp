@@ -15,14 +15,14 @@ TEST(EntryKind, EntersFoldersButNoNameForAnotherPlace) {
     DWORD tag;
     Kind kind;
   } cases[] = {
-      {FILE_ATTRIBUTE_NORMAL, 0, Kind::File},
-      {FILE_ATTRIBUTE_REPARSE_POINT, IO_REPARSE_TAG_SYMLINK, Kind::File},  // read, as a file
-      {kFolder, 0, Kind::Folder},
-      {kReparseFolder, IO_REPARSE_TAG_SYMLINK, Kind::Other},
-      {kReparseFolder, IO_REPARSE_TAG_MOUNT_POINT, Kind::Other},  // a junction
-      {kReparseFolder, 0, Kind::Other},  // as Wine lists a link to a folder
-      {kReparseFolder, static_cast<DWORD>(IO_REPARSE_TAG_CLOUD_6), Kind::Folder},
-      {kReparseFolder, static_cast<DWORD>(IO_REPARSE_TAG_DEDUP), Kind::Folder},
+      {FILE_ATTRIBUTE_NORMAL, 0, Kind::kFile},
+      {FILE_ATTRIBUTE_REPARSE_POINT, IO_REPARSE_TAG_SYMLINK, Kind::kFile},  // read, as a file
+      {kFolder, 0, Kind::kFolder},
+      {kReparseFolder, IO_REPARSE_TAG_SYMLINK, Kind::kOther},
+      {kReparseFolder, IO_REPARSE_TAG_MOUNT_POINT, Kind::kOther},  // a junction
+      {kReparseFolder, 0, Kind::kOther},  // as Wine lists a link to a folder
+      {kReparseFolder, static_cast<DWORD>(IO_REPARSE_TAG_CLOUD_6), Kind::kFolder},
+      {kReparseFolder, static_cast<DWORD>(IO_REPARSE_TAG_DEDUP), Kind::kFolder},
   };
   for (const auto& c : cases) {
     WIN32_FIND_DATAW entry{};
