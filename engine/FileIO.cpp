@@ -103,6 +103,11 @@ bool ReadsTheSameAgain(const std::filesystem::path& fileName, std::span<const ch
   });
 }
 
+Steadiness SteadinessOf(const FileStamp& before, const FileStamp& after) {
+  if (after != before) return Steadiness::kChanged;
+  return ChangedRecently(before) ? Steadiness::kUnsettled : Steadiness::kSteady;
+}
+
 void ReadUntilSteady(const std::filesystem::path& fileName, const std::function<bool()>& readOnce) {
   for (int tries = 0; tries < kTries; ++tries) {
     if (readOnce()) return;

@@ -90,6 +90,17 @@ inline constexpr std::chrono::seconds kUnsettledWindow{60};
 // place for that rule.
 bool ChangedRecently(const FileStamp& stamp);
 
+// What a reading of a file proves, by the stamps taken before and after it.
+enum class Steadiness {
+  kChanged,    // the file changed: read it again
+  kSteady,     // it held still: the bytes read are its bytes
+  kUnsettled,  // the same stamps, but changed too recently for them to prove anything: read it
+               // a second time and compare the bytes
+};
+
+// Decides what a reading proves; every read of a file, whole, from its end or batched, asks it.
+Steadiness SteadinessOf(const FileStamp& before, const FileStamp& after);
+
 // The clock that change times follow, in the stamps' units, and how many of those make a second:
 // each platform's.
 std::int64_t StampClockNow();
@@ -105,8 +116,8 @@ bool ReadsTheSameAgain(const std::filesystem::path& fileName, std::span<const ch
                        const ReadAt& readAt);
 
 // Runs readOnce, which reads the file from the start and returns whether it stayed the same
-// throughout, until it does. Raises FileFailure of the kChangedWhileRead kind when it keeps
-// changing.
+// throughout (by SteadinessOf, and a second reading where that says so), until it does. Raises
+// FileFailure of the kChangedWhileRead kind when it keeps changing.
 void ReadUntilSteady(const std::filesystem::path& fileName, const std::function<bool()>& readOnce);
 
 // Writes the bytes to a new file beside the target, flushes it and renames it over the target.

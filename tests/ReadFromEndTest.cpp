@@ -130,6 +130,8 @@ TEST_F(ReadFromEndTest, ReadsNothingBeforeTheBlock) {
 }
 
 // The window: a change time within it of now, or ahead of the clock, is recent.
+// What a reading proves: stamps that differ are a change, equal ones prove the bytes only when the
+// last change is older than the window.
 TEST_F(ReadFromEndTest, ARecentChangeIsOneWithinTheWindowOrAhead) {
   const std::int64_t second = StampTicksPerSecond();
   const std::int64_t window = kUnsettledWindow.count() * second;
@@ -146,6 +148,10 @@ TEST_F(ReadFromEndTest, ARecentChangeIsOneWithinTheWindowOrAhead) {
   for (const auto& c : cases) {
     const FileStamp stamp{1, StampClockNow() + c.fromNow};
     EXPECT_EQ(ChangedRecently(stamp), c.recent) << c.fromNow / second << " s from now";
+    EXPECT_EQ(SteadinessOf(stamp, stamp), c.recent ? Steadiness::kUnsettled : Steadiness::kSteady)
+        << c.fromNow / second << " s from now";
+    EXPECT_EQ(SteadinessOf(stamp, {2, stamp.changeTime}), Steadiness::kChanged);
+    EXPECT_EQ(SteadinessOf(stamp, {1, stamp.changeTime + 1}), Steadiness::kChanged);
   }
 }
 

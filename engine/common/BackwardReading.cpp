@@ -49,13 +49,6 @@ BackwardReading::Outcome BackwardReading::Got(
 
 namespace {
 
-// What a reading found of the file's stamp.
-enum class Steadiness {
-  kChanged,
-  kSteady,
-  kUnsettled,  // the same, but changed too recently for that to prove anything
-};
-
 // Reads the file from its end with plain calls as far as scan wants. Where the file changed
 // recently, digest adds every byte that scan saw, those read again for it included.
 Steadiness ReadFromEndOnce(OpenedInput& file, const std::filesystem::path& path,
@@ -70,8 +63,10 @@ Steadiness ReadFromEndOnce(OpenedInput& file, const std::filesystem::path& path,
     return Steadiness::kSteady;
   }
   const FileStamp before = file.Stamp();
+  // A pseudo-file's bytes are those of the moment, which a second reading would not match.
   const auto steadiness = [&] {
-    return file.Stamp() == before ? Steadiness::kSteady : Steadiness::kChanged;
+    return SteadinessOf(before, file.Stamp()) == Steadiness::kChanged ? Steadiness::kChanged
+                                                                      : Steadiness::kSteady;
   };
   if (before.size == 0) {
     takeWhole();
@@ -96,8 +91,7 @@ Steadiness ReadFromEndOnce(OpenedInput& file, const std::filesystem::path& path,
     takeWhole();
     return steadiness();
   }
-  const Steadiness found = steadiness();
-  return found == Steadiness::kSteady && unsettled ? Steadiness::kUnsettled : found;
+  return SteadinessOf(before, file.Stamp());
 }
 
 }  // namespace

@@ -200,15 +200,16 @@ class Batch {
     file.checking = false;
     struct stat status {};
     if (::fstat(file.descriptor.Get(), &status) != 0) return file.Fail(errno);
-    if (StampOf(status) != file.before) return file.LeaveToPlainCalls();
-    if (file.unsettled && !file.secondReading) {
+    const Steadiness steadiness = SteadinessOf(file.before, StampOf(status));
+    if (steadiness == Steadiness::kChanged) return file.LeaveToPlainCalls();
+    if (steadiness == Steadiness::kUnsettled && !file.secondReading) {
       file.secondReading = true;
       file.firstDigest = std::exchange(file.digest, ByteDigest());
       consumer_.Restart(first_ + Slot(file));
       file.reading.emplace(file.before.size);
       return;
     }
-    if (file.unsettled && file.digest != file.firstDigest) return file.LeaveToPlainCalls();
+    if (file.secondReading && file.digest != file.firstDigest) return file.LeaveToPlainCalls();
     file.done = true;
   }
 

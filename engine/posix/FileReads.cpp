@@ -8,6 +8,7 @@
 
 #include "engine/FileError.h"
 #include "engine/common/BackwardReading.h"
+#include "engine/common/WholeReading.h"
 #include "engine/posix/FolderHandle.h"
 #include "engine/posix/InputFile.h"
 
@@ -15,10 +16,8 @@ namespace {
 
 class PlainInput : public OpenedInput {
  public:
-  explicit PlainInput(const FileToRead& file)
-      : path_(file.path),
-        file_(OpenInputFile(file.path, {.pipes = true, .listedRegular = file.listedRegular},
-                            NameInItsFolder(file))) {}
+  PlainInput(std::filesystem::path path, InputKinds kinds, std::optional<NameInFolder> in)
+      : path_(std::move(path)), file_(OpenInputFile(path_, kinds, in)) {}
 
   bool IsStream() const override { return S_ISFIFO(file_.status.st_mode); }
   bool HoldsNoBlocks() const override { return file_.status.st_blocks == 0; }
@@ -87,10 +86,21 @@ std::optional<NameInFolder> NameInItsFolder(const FileToRead& file) {
 
 void ReadWithPlainCalls(std::size_t index, const FileToRead& file, FromEndConsumer& consumer) {
   const std::optional<FileError> error = ReadSteadyFromEnd(
-      file.path, [&] { return std::make_unique<PlainInput>(file); },
+      file.path,
+      [&] {
+        return std::make_unique<PlainInput>(
+            file.path, InputKinds{.pipes = true, .listedRegular = file.listedRegular},
+            NameInItsFolder(file));
+      },
       [&](std::span<const char> bytes, bool atStart, const ReadFollowing& readFollowing) {
         return consumer.ScanChunk(index, bytes, atStart, readFollowing);
       },
       [&] { consumer.Restart(index); });
   consumer.Ended(index, error ? &*error : nullptr);
+}
+
+// The window's read: regular files only, named by their path.
+FileContent ReadWholeFile(const std::filesystem::path& fileName) {
+  return ReadWholeSteadily(
+      fileName, [&] { return std::make_unique<PlainInput>(fileName, InputKinds{}, std::nullopt); });
 }

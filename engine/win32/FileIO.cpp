@@ -2,13 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
-#include <optional>
 
 #include "engine/FileError.h"
 #include "engine/win32/FileReads.h"
-#include "engine/win32/Handles.h"
-#include "engine/win32/InputFile.h"
 
 namespace {
 
@@ -66,33 +62,4 @@ std::int64_t StampClockNow() {
 
 std::int64_t StampTicksPerSecond() {
   return 10000000;
-}
-
-FileContent ReadWholeFile(const std::filesystem::path& fileName) {
-  std::optional<FileContent> content;
-  ReadUntilSteady(fileName, [&] {
-    content.reset();  // before the next buffer, which is checked for alone
-    const UniqueHandle file = OpenInputFile(fileName);
-    const FileStamp before = CurrentStamp(file.get(), fileName);
-    // A file larger than the address space cannot be held in memory.
-    if (before.size > static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()))
-      throw FileFailure(OutOfMemoryError(fileName));
-    const auto readSome = [&](std::span<char> into) {
-      return ReadFileOnce(file.get(), into, nullptr, fileName);
-    };
-    // Pseudo-files report a size of 0 and are read as far as they go.
-    if (before.size == 0) {
-      content = ReadStream(fileName, readSome);
-      return CurrentStamp(file.get(), fileName) == before;
-    }
-    content = ReadExactly(fileName, static_cast<std::size_t>(before.size), readSome);
-    if (!content || CurrentStamp(file.get(), fileName) != before) return false;
-    if (!ChangedRecently(before)) return true;
-    return ReadsTheSameAgain(fileName, content->Bytes(),
-                             [&](std::uint64_t offset, std::span<char> into) {
-                               return ReadAllAt(file.get(), offset, into, fileName);
-                             }) &&
-           CurrentStamp(file.get(), fileName) == before;
-  });
-  return std::move(*content);
 }

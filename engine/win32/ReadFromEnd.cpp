@@ -5,6 +5,7 @@
 
 #include "engine/FileError.h"
 #include "engine/common/BackwardReading.h"
+#include "engine/common/WholeReading.h"
 #include "engine/win32/FileReads.h"
 #include "engine/win32/InputFile.h"
 
@@ -48,4 +49,8 @@ void ReadFilesFromEnd(std::span<const FileToRead> files, std::size_t /*memoryBud
         [&] { consumer.Restart(index); });
     consumer.Ended(index, error ? &*error : nullptr);
   }
+}
+
+FileContent ReadWholeFile(const std::filesystem::path& fileName) {
+  return ReadWholeSteadily(fileName, [&] { return std::make_unique<WindowsInput>(fileName); });
 }
