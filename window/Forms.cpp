@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/FileError.h"
 #include "window/Dialogs.h"
 #include "window/Guarded.h"
 #include "window/Testing.h"
@@ -13,7 +14,7 @@
 void TApplication::Initialize() {
   if (initialized_) return;
   title_ = DefaultTitle(ExeName());
-  outOfMemoryText_ = TrimSystemText(SysErrorMessage(OutOfMemoryErrorCode()));
+  outOfMemoryText_ = OutOfMemoryError({}).cause;  // the engine's one wording of it
   StartPlatform();
   initialized_ = true;
 }
