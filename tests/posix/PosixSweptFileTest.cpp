@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,19 +27,39 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kNames = std::size_t{1} << 16;
-constexpr std::size_t kEntry = 8;  // a zero byte and a name of a letter and six digits
+constexpr std::size_t kEntry = 8;  // a zero byte and a name of seven bytes
+// Each name begins with the number of the sweep that wrote it last, in two bytes that are never 0.
+constexpr int kDigit = 255;
+constexpr int kSweeps = kDigit * kDigit;
 
-// Names of one letter each, which a writer sweeps from the file's start to its end through a
-// shared mapping, each sweep with the next letter of the alphabet. At any instant the letters, in
-// the file's order, change at most once: a result where they change more often spans sweeps.
-// (A writer that goes back and forth between two states only can give two readings that are torn
-// alike, which no comparison of readings tells from a steady file.)
+std::uint16_t SweepBytes(int sweep) {
+  const auto high = static_cast<unsigned char>(1 + sweep / kDigit);
+  const auto low = static_cast<unsigned char>(1 + sweep % kDigit);
+  std::uint16_t bytes = 0;
+  std::memcpy(&bytes, std::array<unsigned char, 2>{high, low}.data(), sizeof bytes);
+  return bytes;
+}
+
+int SweepOf(const std::string& name) {
+  return (static_cast<unsigned char>(name.at(0)) - 1) * kDigit +
+         static_cast<unsigned char>(name.at(1)) - 1;
+}
+
+// A writer that sweeps the names from the file's start to its end through a shared mapping, each
+// sweep writing its own number into every name with one store. At any instant the numbers, in the
+// file's order, change at most once: a result where they change more often spans sweeps. No byte
+// ever holds a value again that it held before, so two readings alike were both of one instant.
+// (A writer that brings bytes back to earlier values, in step with the reader, can give two
+// readings that are torn alike, which no comparison of readings tells from a steady file.)
 class Sweeper {
  public:
   explicit Sweeper(const fs::path& file) {
-    std::string content(1 + kNames * kEntry + 1, '\0');
-    for (std::size_t i = 0; i < kNames; ++i)
-      std::snprintf(&content[1 + i * kEntry + 1], kEntry, "A%06zu", i);
+    std::string content(2 + kNames * kEntry, '\0');
+    const std::uint16_t first = SweepBytes(0);
+    for (std::size_t i = 0; i < kNames; ++i) {
+      std::snprintf(&content[Name(i)], kEntry, "..%05zu", i);
+      std::memcpy(&content[Name(i)], &first, sizeof first);
+    }
     content.pop_back();  // the file ends with the last name
     WriteBytes(file, content);
     size_ = content.size();
@@ -45,11 +68,11 @@ class Sweeper {
     if (map == MAP_FAILED) return;
     bytes_ = static_cast<char*>(map);
     writer_ = std::thread([this] {
-      for (int sweep = 1; !stop_; ++sweep) {
-        const char letter = static_cast<char>('A' + sweep % 26);
+      for (int sweep = 1; !stop_ && sweep < kSweeps; ++sweep) {
+        const std::uint16_t number = SweepBytes(sweep);
         for (std::size_t i = 0; i < kNames; ++i)
-          std::atomic_ref<char>(bytes_[1 + i * kEntry + 1])
-              .store(letter, std::memory_order_relaxed);
+          std::atomic_ref<std::uint16_t>(*reinterpret_cast<std::uint16_t*>(bytes_ + Name(i)))
+              .store(number, std::memory_order_relaxed);
       }
     });
   }
@@ -61,19 +84,22 @@ class Sweeper {
   bool Mapped() const { return bytes_ != nullptr; }
 
  private:
+  // Where name i begins: even, so that its first two bytes are one aligned store.
+  static std::size_t Name(std::size_t i) { return 2 + i * kEntry; }
+
   char* bytes_ = nullptr;
   std::size_t size_ = 0;
   std::atomic<bool> stop_ = false;
   std::thread writer_;
 };
 
-// How often the letters change along the names, which come last first.
-int LetterChanges(const std::vector<std::string>& names) {
+// How often the sweep's number changes along the names, which come last first.
+int SweepChanges(const std::vector<std::string>& names) {
   int changes = 0;
-  char last = 0;
+  int last = -1;
   for (const std::string& name : names) {
-    if (last != 0 && name.at(0) != last) ++changes;
-    last = name.at(0);
+    if (last != -1 && SweepOf(name) != last) ++changes;
+    last = SweepOf(name);
   }
   return changes;
 }
@@ -86,9 +112,9 @@ TEST_F(PosixSweptFileTest, NoResultSpansTwoSweeps) {
   ASSERT_TRUE(sweeper.Mapped());
   std::vector<std::string> torn;
   const auto check = [&](const char* path, const std::vector<std::string>& names) {
-    if (names.size() != kNames || LetterChanges(names) > 1)
+    if (names.size() != kNames || SweepChanges(names) > 1)
       torn.push_back(std::string(path) + ": " + std::to_string(names.size()) + " names, " +
-                     std::to_string(LetterChanges(names)) + " changes");
+                     std::to_string(SweepChanges(names)) + " changes");
   };
   const auto readFromEnd = [&](const char* path, std::size_t copies) {
     const std::vector<FileToRead> files(copies, FileToRead{file.native()});
