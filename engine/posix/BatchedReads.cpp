@@ -41,7 +41,8 @@ bool DescriptorFree() {
   return probe.Valid() || errno != EMFILE;
 }
 
-// Files read at once: one step of each goes to the kernel in one call.
+// Files read at once: one step of each goes to the kernel in one call. Measured over many small
+// files with the page cache dropped, 128 and 256 at once were no faster than 64, and hold more.
 constexpr std::size_t kBatch = 64;
 // Fewer files than this are read with plain calls, which cost less than setting a ring up.
 constexpr std::size_t kFewFiles = 8;
