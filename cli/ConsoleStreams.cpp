@@ -9,7 +9,11 @@ void BufferedOutputStream::Write(std::string_view bytes) {
   if (used_ > 0 && used_ + bytes.size() > kBlockSize) Flush();
   // A write as large as a block goes out as it stands: a name of any size is never copied.
   if (bytes.size() >= kBlockSize) return Check(WriteOut(bytes));
-  std::copy(bytes.begin(), bytes.end(), block_.get() + used_);
+  if (bytes.size() == 1) {  // a separator: stored, not copied through a call
+    block_[used_] = bytes.front();
+  } else {
+    std::copy(bytes.begin(), bytes.end(), block_.get() + used_);
+  }
   used_ += bytes.size();
   if (used_ >= kBlockSize) Flush();
 }
