@@ -1,26 +1,26 @@
 #include "cli/ConsoleStreams.h"
 
+#include <algorithm>
+
 #include "classes/SysUtils.h"
-
-namespace {
-
-// Large enough that a system call per block costs little, small enough to show output soon.
-constexpr std::size_t kBlockSize = std::size_t{64} << 10;
-
-}  // namespace
 
 void BufferedOutputStream::Write(std::string_view bytes) {
   // Blocks end between writes, never inside one.
-  if (!buffer_.empty() && buffer_.size() + bytes.size() > kBlockSize) Flush();
+  if (used_ > 0 && used_ + bytes.size() > kBlockSize) Flush();
   // A write as large as a block goes out as it stands: a name of any size is never copied.
   if (bytes.size() >= kBlockSize) return Check(WriteOut(bytes));
-  buffer_.append(bytes);
-  if (buffer_.size() >= kBlockSize) Flush();
+  if (bytes.size() == 1) {  // a separator: stored, not copied through a call
+    block_[used_] = bytes.front();
+  } else {
+    std::copy(bytes.begin(), bytes.end(), block_.get() + used_);
+  }
+  used_ += bytes.size();
+  if (used_ >= kBlockSize) Flush();
 }
 
 void BufferedOutputStream::Flush() {
-  const int error = WriteOut(buffer_);
-  buffer_.clear();
+  const int error = WriteOut({block_.get(), used_});
+  used_ = 0;
   Check(error);
 }
 

@@ -2,6 +2,8 @@
 // the end of a program whose output went away.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,8 +29,13 @@ class BufferedOutputStream : public TOutputStream {
   // Raises what the failure of a write means, where it is reported.
   void Check(int error) const;
 
+  // Large enough that a system call per block costs little, small enough to show output soon.
+  static constexpr std::size_t kBlockSize = std::size_t{64} << 10;
+
   bool reportsFailures_;
-  std::string buffer_;
+  // Made with the stream, so that a write never needs memory that may run short by then.
+  std::unique_ptr<char[]> block_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
+  std::size_t used_ = 0;
 };
 
 // Runs ConsoleProgramEntry; a closed output ends it quietly with kOutputClosedStatus.

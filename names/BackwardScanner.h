@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -54,6 +55,11 @@ class BackwardScanner {
 
  private:
   void CloseName(std::span<const char> head, const ReadFollowing& readFollowing);
+  // The place of the last zero in the chunk before end, or nothing; firstZero is the chunk's
+  // first zero once a long look found it (kNotFound before), kept for the looks after.
+  static constexpr std::size_t kNotFound = SIZE_MAX;
+  static std::optional<std::size_t> LastZeroBefore(std::span<const char> chunk, std::size_t end,
+                                                   std::size_t& firstZero);
 
   NameStore& names_;
   // How many bytes after the last zero met belong to a name not yet closed.

@@ -39,3 +39,12 @@ void NameRun::NameDone() {
   last.bytes[last.used + pending_] = '\0';
   last.used += pending_ + 1;
 }
+
+void NameRun::Clear() {
+  const bool keepFirst = !segments_.empty() && segments_.front().capacity == kFirstSegment;
+  segments_.erase(segments_.begin() + (keepFirst ? 1 : 0), segments_.end());
+  if (keepFirst) segments_.front().used = 0;
+  held_ = keepFirst ? kFirstSegment : 0;
+  count_ = 0;
+  pending_ = 0;
+}

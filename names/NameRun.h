@@ -19,6 +19,9 @@ class NameRun : public NameStore {
 
   std::span<char> Room(std::uint64_t size) override;
   void NameDone() override;
+  // Forgets the names, keeping a first block that is small for the names of the next file, so
+  // that many small files read in turn need not each have one made.
+  void Clear();
 
   std::size_t Count() const { return count_; }
   // The bytes of its segments.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "classes/SysUtils.h"
@@ -43,7 +44,7 @@ class NamesOfFiles : public FromEndConsumer {
   bool ScanChunk(std::size_t index, std::span<const char> bytes, bool atStart,
                  const ReadFollowing& readFollowing) override {
     std::optional<Reading>& reading = reading_[index];
-    if (!reading) reading.emplace(keep_);
+    if (!reading) reading.emplace(SpareNames());
     return reading->scanner.ScanChunk(bytes, atStart, readFollowing);
   }
 
@@ -68,20 +69,34 @@ class NamesOfFiles : public FromEndConsumer {
     }
     reading.reset();
     report_(index, result);
+    if (keep_ == NameRun::Keep::kBytes) {  // a count keeps no bytes to use again
+      result.names.Clear();
+      spareNames_.push_back(std::move(result.names));
+    }
   }
 
  private:
   struct Reading {
-    explicit Reading(NameRun::Keep keep) : names(keep), scanner(names) {}
+    explicit Reading(NameRun spare) : names(std::move(spare)), scanner(names) {}
     NameRun names;
     BackwardScanner scanner;
   };
+
+  // The names of a file reported before, emptied, for the next file: no more of them are kept than
+  // files were read at once.
+  NameRun SpareNames() {
+    if (spareNames_.empty()) return NameRun(keep_);
+    NameRun names = std::move(spareNames_.back());
+    spareNames_.pop_back();
+    return names;
+  }
 
   const FileNamesReport& report_;
   NameRun::Keep keep_;
   // Each file's scan, from its first bytes until its reading ends; a slot per file, made once, as
   // a scanner holds on to its list.
   std::vector<std::optional<Reading>> reading_;
+  std::vector<NameRun> spareNames_;
 };
 
 }  // namespace

@@ -89,6 +89,25 @@ TEST(BackwardScanner, GivesTheSameNamesInChunksOfAnySize) {
   }
 }
 
+// Names and zero-free runs longer than the scan's first look back from each name's end come out
+// as the reference finds them, whole or in chunks that cut them anywhere.
+TEST(BackwardScanner, LongNamesAndRunsAgreeWithTheReference) {
+  const auto run = [](std::size_t size, char c) { return std::string(size, c); };
+  const std::vector<std::string> contents = {
+      run(5000, 'x') + '\0' + run(300, 'a') + '\0' + "b" + '\0',
+      Bytes({0, 0}) + run(255, 'a') + '\0' + run(256, 'b') + '\0' + run(257, 'c') + '\0',
+      run(100, 'x') + '\0' + run(1000, 'a') + '\0' + run(511, 'b'),
+      run(600, 'x') + Bytes({0, 0}) + run(700, 'a') + '\0' + run(3, 'b') + '\0' + run(400, 'c'),
+      run(2000, 'x'),
+  };
+  for (const std::string& content : contents) {
+    const std::vector<std::string> expected = ReferenceTrailingNames(content);
+    EXPECT_EQ(Scan(content), expected) << content.size() << " bytes";
+    for (const std::size_t size : {1u, 7u, 255u, 256u, 257u, 300u, 4096u})
+      EXPECT_EQ(ScanInChunks(content, {size}), expected) << content.size() << " bytes, " << size;
+  }
+}
+
 // Once the pair of zeros is met, nothing before it is asked for.
 TEST(BackwardScanner, WantsNothingBeforeTheClosingPair) {
   const std::string content = Bytes({0x61, 0, 0x62, 0, 0, 0x63, 0, 0x64, 0});

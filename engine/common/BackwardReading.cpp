@@ -8,10 +8,9 @@
 
 namespace {
 
-// The first read is one page, enough for a small block, as every page read costs, even in a hole
-// of a sparse file; later ones double what was read, up to the largest, which is small enough
-// that the scan finds the bytes still in the processor's cache.
-constexpr std::size_t kFirstChunk = std::size_t{4} << 10;
+// The first read (kFirstChunk) is one page, enough for a small block, as every page read costs,
+// even in a hole of a sparse file; later ones double what was read, up to the largest, which is
+// small enough that the scan finds the bytes still in the processor's cache.
 constexpr std::size_t kLargestChunk = std::size_t{256} << 10;
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <new>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "engine/FileIO.h"
 #include "engine/ReadFromEnd.h"
@@ -34,7 +35,13 @@ using OpenInput = std::function<std::unique_ptr<OpenedInput>()>;
 // The reading of one file from its end, of the size that it had when the reading began.
 class BackwardReading {
  public:
-  explicit BackwardReading(std::uint64_t size) : end_(size) {}
+  // The size of the first read, which is all that a small file needs.
+  static constexpr std::size_t kFirstChunk = std::size_t{4} << 10;
+
+  // spare: a buffer that a reading before let go, used again where it is large enough, so that
+  // many files read in turn need not each have one made.
+  explicit BackwardReading(std::uint64_t size, FileBuffer spare = {})
+      : end_(size), buffer_(std::move(spare)) {}
 
   struct Chunk {
     std::uint64_t offset;
@@ -50,8 +57,8 @@ class BackwardReading {
   // file changed. readAt reads the file again at an offset.
   Outcome Got(std::size_t count, const ScanChunk& scan,
               const std::function<std::size_t(std::uint64_t, std::span<char>)>& readAt);
-  // Lets the buffer go once the file is done.
-  void Release() { buffer_ = FileBuffer(); }
+  // Lets the buffer go once the file is done, to the caller, who may hand it to the next file.
+  FileBuffer Release() { return std::exchange(buffer_, FileBuffer()); }
   std::size_t Held() const { return buffer_.Capacity(); }
 
  private:

@@ -41,17 +41,41 @@ bool DescriptorFree() {
   return probe.Valid() || errno != EMFILE;
 }
 
-// Files read at once: one step of each goes to the kernel in one call.
+// Files read at once: one step of each goes to the kernel in one call. Measured over many small
+// files with the page cache dropped, 128 and 256 at once were no faster than 64, and hold more.
 constexpr std::size_t kBatch = 64;
 // Fewer files than this are read with plain calls, which cost less than setting a ring up.
 constexpr std::size_t kFewFiles = 8;
+// The first buffers of files whose reading is over, for the files after them: as a C program
+// would, a batch of small files makes a buffer per file that it reads at once, not per file.
+class SpareBuffers {
+ public:
+  void Keep(FileBuffer buffer) {
+    if (buffer.Capacity() == 0 || buffer.Capacity() > BackwardReading::kFirstChunk) return;
+    held_ += buffer.Capacity();
+    buffers_.push_back(std::move(buffer));
+  }
+  FileBuffer Take() {
+    if (buffers_.empty()) return {};
+    FileBuffer buffer = std::move(buffers_.back());
+    buffers_.pop_back();
+    held_ -= buffer.Capacity();
+    return buffer;
+  }
+  std::size_t Held() const { return held_; }
+
+ private:
+  std::vector<FileBuffer> buffers_;
+  std::size_t held_ = 0;
+};
+
 class Batch {
  public:
   // budget: what the reads of the batch, and what its consumer keeps of them until it is handed
   // on, may hold at once; a file that needs more waits, or goes alone.
-  Batch(std::unique_ptr<IoRing>& ring, FromEndConsumer& consumer, std::span<const FileToRead> files,
-        std::size_t first, std::size_t budget)
-      : ring_(ring), consumer_(consumer), first_(first), budget_(budget) {
+  Batch(std::unique_ptr<IoRing>& ring, SpareBuffers& spares, FromEndConsumer& consumer,
+        std::span<const FileToRead> files, std::size_t first, std::size_t budget)
+      : ring_(ring), spares_(spares), consumer_(consumer), first_(first), budget_(budget) {
     files_.reserve(files.size());
     for (const FileToRead& file : files) files_.emplace_back(file);
   }
@@ -106,7 +130,7 @@ class Batch {
   template <typename Queue, typename Result>
   bool Step(const Queue& queue, const Result& onResult) {
     queued_ = 0;
-    held_ = 0;
+    held_ = spares_.Held();
     for (std::size_t slot = 0; slot < files_.size(); ++slot) {
       const BatchFile& file = files_[slot];
       held_ += (file.reading ? file.reading->Held() : 0) + consumer_.Held(first_ + slot, 0);
@@ -139,7 +163,7 @@ class Batch {
     file.descriptor = FileDescriptor(result);
   }
 
-  static void TakeOpenedStatus(BatchFile& file) {
+  void TakeOpenedStatus(BatchFile& file) {
     struct stat status {};
     if (::fstat(file.descriptor.Get(), &status) != 0) return file.Fail(errno);
     if (S_ISFIFO(status.st_mode)) return file.LeaveToPlainCalls();
@@ -149,7 +173,7 @@ class Batch {
     if (status.st_size == 0) return file.LeaveToPlainCalls();
     file.before = StampOf(status);
     file.unsettled = ChangedRecently(file.before);
-    file.reading.emplace(file.before.size);
+    file.reading.emplace(file.before.size, spares_.Take());
   }
 
   void QueueRead(BatchFile& file, std::uint64_t tag) {
@@ -188,7 +212,7 @@ class Batch {
                               return ReadAllAt(file.descriptor.Get(), offset, into, file.file.path);
                             });
       if (outcome == BackwardReading::Outcome::kMore) return;
-      file.reading->Release();
+      spares_.Keep(file.reading->Release());
       if (outcome == BackwardReading::Outcome::kChanged) return file.LeaveToPlainCalls();
       file.checking = true;
     });
@@ -206,7 +230,7 @@ class Batch {
       file.secondReading = true;
       file.firstDigest = std::exchange(file.digest, ByteDigest());
       consumer_.Restart(first_ + Slot(file));
-      file.reading.emplace(file.before.size);
+      file.reading.emplace(file.before.size, spares_.Take());
       return;
     }
     if (file.secondReading && file.digest != file.firstDigest) return file.LeaveToPlainCalls();
@@ -269,6 +293,7 @@ class Batch {
   }
 
   std::unique_ptr<IoRing>& ring_;
+  SpareBuffers& spares_;
   FromEndConsumer& consumer_;
   std::size_t first_;
   std::size_t budget_;
@@ -299,11 +324,12 @@ bool ReadFilesBatched(std::span<const FileToRead> files, std::size_t memoryBudge
   if (batch == 0) return false;
   std::unique_ptr<IoRing> ring = IoRing::Open(static_cast<unsigned>(batch));
   if (!ring) return false;
+  SpareBuffers spares;
   for (std::size_t first = 0; first < files.size(); first += batch) {
     const std::span<const FileToRead> some =
         files.subspan(first, std::min(batch, files.size() - first));
     if (ring) {
-      Batch(ring, consumer, some, first, memoryBudget).Read();
+      Batch(ring, spares, consumer, some, first, memoryBudget).Read();
     } else {  // the ring failed: plain calls read the rest
       for (std::size_t i = 0; i < some.size(); ++i)
         ReadWithPlainCalls(first + i, some[i], consumer);

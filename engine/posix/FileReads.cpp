@@ -36,12 +36,6 @@ class PlainInput : public OpenedInput {
 
 }  // namespace
 
-std::optional<FileError> RefusalOf(const std::filesystem::path& path, mode_t mode, bool pipes) {
-  if (S_ISREG(mode) || (pipes && S_ISFIFO(mode))) return std::nullopt;
-  if (S_ISDIR(mode)) return SystemFileError(path, EISDIR);
-  return NotRegularFileError(path);
-}
-
 FileStamp StampOf(const struct stat& status) {
   return {static_cast<std::uint64_t>(status.st_size),
           status.st_ctim.tv_sec * std::int64_t{1000000000} + status.st_ctim.tv_nsec};

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 
+#include "engine/FileError.h"
 #include "engine/FileIO.h"
 #include "engine/ReadFromEnd.h"
 #include "engine/posix/InputFile.h"
@@ -26,8 +27,14 @@ auto RetryOnSignal(const Call& call) {
 }
 
 // The error of a file of this mode that is not read, or nothing for a regular file, or a pipe
-// where they are read: a folder is EISDIR, anything else is not a regular file.
-std::optional<FileError> RefusalOf(const std::filesystem::path& path, mode_t mode, bool pipes);
+// where they are read: a folder is EISDIR, anything else is not a regular file. A template, as
+// batches ask it for every file: the path is made into a path object only for a file refused.
+template <typename Path>
+std::optional<FileError> RefusalOf(const Path& path, mode_t mode, bool pipes) {
+  if (S_ISREG(mode) || (pipes && S_ISFIFO(mode))) return std::nullopt;
+  if (S_ISDIR(mode)) return SystemFileError(path, EISDIR);
+  return NotRegularFileError(path);
+}
 
 // The size and change time in a status.
 FileStamp StampOf(const struct stat& status);
