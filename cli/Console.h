@@ -23,6 +23,11 @@ class TOutputStream {
  public:
   virtual ~TOutputStream() = default;
   virtual void Write(std::string_view bytes) = 0;
+  // Writes each part in turn, each as Write would: a console still shows each as its own
+  // characters. A buffer takes them in one step.
+  virtual void WriteParts(std::span<const std::string_view> parts) {
+    for (const std::string_view part : parts) Write(part);
+  }
   // Writes out what is buffered. On standard output a failure raises EOutputError, and a reader
   // that went away raises EOutputClosed; standard error has nowhere to report a failure.
   virtual void Flush() = 0;

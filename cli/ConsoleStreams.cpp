@@ -18,6 +18,22 @@ void BufferedOutputStream::Write(std::string_view bytes) {
   if (used_ >= kBlockSize) Flush();
 }
 
+void BufferedOutputStream::WriteParts(std::span<const std::string_view> parts) {
+  std::size_t size = 0;
+  for (const std::string_view part : parts) size += part.size();
+  // Parts that do not fit in what is left go as writes of their own, where blocks end.
+  if (used_ + size > kBlockSize) return TOutputStream::WriteParts(parts);
+  for (const std::string_view part : parts) {
+    if (part.size() == 1) {  // a separator: stored, not copied through a call
+      block_[used_] = part.front();
+    } else {
+      std::copy(part.begin(), part.end(), block_.get() + used_);
+    }
+    used_ += part.size();
+  }
+  if (used_ == kBlockSize) Flush();
+}
+
 void BufferedOutputStream::Flush() {
   const int error = WriteOut({block_.get(), used_});
   used_ = 0;

@@ -17,6 +17,7 @@ class BufferedOutputStream : public TOutputStream {
   // Standard output reports its failures; standard error has nowhere to report its own.
   explicit BufferedOutputStream(bool reportsFailures) : reportsFailures_(reportsFailures) {}
   void Write(std::string_view bytes) override;
+  void WriteParts(std::span<const std::string_view> parts) override;
   void Flush() override;
 
  protected:

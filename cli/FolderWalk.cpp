@@ -1,6 +1,7 @@
 #include "cli/FolderWalk.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -49,10 +50,16 @@ unsigned KeyAt(const FolderEntry& entry, std::size_t index) {
 // though "a/b.ogf" comes after both.
 bool Before(const FolderEntry& a, const FolderEntry& b) {
   const std::size_t common = std::min(a.name.size(), b.name.size());
-  const auto differ = std::mismatch(a.name.begin(), a.name.begin() + common, b.name.begin());
   // The first unit that differs decides, or where the shorter name ends, its separator or its end.
-  const auto index = static_cast<std::size_t>(differ.first - a.name.begin());
-  return KeyAt(a, index) < KeyAt(b, index);
+  if constexpr (sizeof(Unit) == 1) {  // bytes rank as memcmp compares them
+    if (const int order = std::memcmp(a.name.data(), b.name.data(), common); order != 0)
+      return order < 0;
+    return KeyAt(a, common) < KeyAt(b, common);
+  } else {
+    const auto differ = std::mismatch(a.name.begin(), a.name.begin() + common, b.name.begin());
+    const auto index = static_cast<std::size_t>(differ.first - a.name.begin());
+    return KeyAt(a, index) < KeyAt(b, index);
+  }
 }
 
 // The folder's .ogf files and its own subfolders, in the order of their full paths.

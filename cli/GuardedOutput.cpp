@@ -25,6 +25,10 @@ void GuardedOutput::Write(std::string_view bytes) {
   Guard([&] { out_.Write(bytes); });
 }
 
+void GuardedOutput::WriteParts(std::span<const std::string_view> parts) {
+  Guard([&] { out_.WriteParts(parts); });
+}
+
 void GuardedOutput::Flush() {
   Guard([&] { out_.Flush(); });
 }

@@ -1,6 +1,7 @@
 // Standard output that cannot take the program down with it.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "cli/Console.h"
@@ -15,6 +16,7 @@ class GuardedOutput : public TOutputStream {
  public:
   GuardedOutput(TOutputStream& out, TOutputStream& err) : out_(out), err_(err) {}
   void Write(std::string_view bytes) override;
+  void WriteParts(std::span<const std::string_view> parts) override;
   void Flush() override;
   bool Failed() const { return failed_; }
 

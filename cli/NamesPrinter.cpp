@@ -1,6 +1,10 @@
 #include "cli/NamesPrinter.h"
 
+#include <array>
 #include <new>
+#include <optional>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "cli/FolderWalk.h"
@@ -32,6 +36,18 @@ constexpr std::size_t kBatchSize = 1024;
 // tree, goes before it holds more folders than this.
 constexpr std::size_t kFoldersAtOnce = 16;
 
+// A path's text: where the system's paths are bytes, those bytes, with no copy made; else made in
+// converted.
+template <typename Path>
+std::string_view TextOf(const Path& path, std::string& converted) {
+  if constexpr (std::is_same_v<Path, std::string>) {
+    return path;
+  } else {
+    converted = NativePathText(path);
+    return converted;
+  }
+}
+
 }  // namespace
 
 NamesPrinter::NamesPrinter(const NamesOptions& options, TOutputStream& out, TOutputStream& err)
@@ -58,7 +74,7 @@ void NamesPrinter::PrintArguments(std::span<const CommandLineArgument> arguments
   PrintQueued();
 }
 
-void NamesPrinter::Queue(FileToRead file, std::string shownPath) {
+void NamesPrinter::Queue(FileToRead file, std::optional<std::string> shownPath) {
   if (file.folder && file.folder.get() != lastQueuedFolder_) {
     lastQueuedFolder_ = file.folder.get();
     ++queuedFolders_;
@@ -73,7 +89,7 @@ void NamesPrinter::PrintQueued() {
   CollectTrailingNamesOfFiles(
       std::span<const FileToRead>(queued_), kReadBudget,
       [&](std::size_t index, FileNames& result) {
-        PrintResult(queuedShown_[index], result);
+        PrintResult(ShownPath(index), result);
         if (lineBuffered_) out_.Flush();
       },
       Keep());
@@ -83,15 +99,17 @@ void NamesPrinter::PrintQueued() {
   queuedFolders_ = 0;
 }
 
+// A found file's path shows as its own text.
+std::string_view NamesPrinter::ShownPath(std::size_t index) {
+  if (const std::optional<std::string>& given = queuedShown_[index]) return *given;
+  return TextOf(queued_[index].path, shown_);
+}
+
 // An empty folder is the current one, whose files show as relative paths.
 void NamesPrinter::PrintFolder(const fs::path& folder) {
   PrintQueued();
   WalkOgfFiles(
-      folder,
-      [this](FileToRead file) {
-        std::string shown = NativePathText(file.path);
-        Queue(std::move(file), std::move(shown));
-      },
+      folder, [this](FileToRead file) { Queue(std::move(file)); },
       [this](const fs::path& unlisted, const FileError& error) {
         PrintQueued();  // what comes before it in the walk's order shows first
         Report(PathText(unlisted.empty() ? "." : unlisted) + ": " + error.cause);
@@ -133,20 +151,19 @@ void NamesPrinter::PrintNames(std::string_view shownPath, const NameRun& names) 
   names.ForEach([&](std::string_view name) { PrintItem(shownPath, name); });
 }
 
-// The path, each name and each separator are writes of their own: a console shows each as its
+// The path, each name and each separator are parts of their own: a console shows each as its
 // own characters, so that a name's bytes never change how the path shows.
 void NamesPrinter::PrintItem(std::string_view shownPath, std::string_view item) {
+  const std::string_view pathEnd(&pathEnd_, 1), itemEnd(&itemEnd_, 1);
   if (prefixed_) {
-    out_.Write(shownPath);
-    out_.Write({&pathEnd_, 1});
+    out_.WriteParts(std::array{shownPath, pathEnd, item, itemEnd});
+  } else {
+    out_.WriteParts(std::array{item, itemEnd});
   }
-  out_.Write(item);
-  out_.Write({&itemEnd_, 1});
 }
 
 void NamesPrinter::PrintPath(std::string_view shownPath) {
-  out_.Write(shownPath);
-  out_.Write({&itemEnd_, 1});
+  out_.WriteParts(std::array{shownPath, std::string_view(&itemEnd_, 1)});
 }
 
 void NamesPrinter::ReportUnread(std::string_view shownPath, const FileError& error) {

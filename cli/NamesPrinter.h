@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,7 +32,9 @@ class NamesPrinter {
   bool AnyFileUnread() const { return anyFileUnread_; }
 
  private:
-  void Queue(FileToRead file, std::string shownPath);
+  // shownPath: the text that the file shows as, where it is not its path's own (an argument).
+  void Queue(FileToRead file, std::optional<std::string> shownPath = std::nullopt);
+  std::string_view ShownPath(std::size_t index);
   void PrintQueued();
   void PrintFolder(const std::filesystem::path& folder);
   void PrintStandardInput();
@@ -52,9 +55,10 @@ class NamesPrinter {
   char pathEnd_;
   char itemEnd_;
   bool anyFileUnread_ = false;
-  // The files waiting to be read in one batch, and their paths as shown.
+  // The files waiting to be read in one batch, and their paths as shown where given.
   std::vector<FileToRead> queued_;
-  std::vector<std::string> queuedShown_;
+  std::vector<std::optional<std::string>> queuedShown_;
+  std::string shown_;  // a queued path's text, where the system's paths are not bytes
   // The folders that the queued files hold open, and the last of them.
   std::size_t queuedFolders_ = 0;
   const OpenFolder* lastQueuedFolder_ = nullptr;
