@@ -20,7 +20,12 @@ struct BatchFile {
   // Leaves the file to plain calls once the batch is over.
   void LeaveToPlainCalls() { done = plain = true; }
 
+  // The call of the file that the ring runs, if any.
+  enum class Call { kNone, kOpen, kRead, kClose };
+
   const FileToRead& file;
+  bool seated = false;  // counts among the files that the batch reads at once
+  Call call = Call::kNone;
   FileStamp before;
   bool checking = false;  // the reading is over; its status is to be had again
   // Changed too recently for its stamp to be trusted: read twice, and the bytes compared.
