@@ -44,8 +44,9 @@ bool DescriptorFree() {
 
 // Files read at once: the ring holds a call of each, and as each call ends the file's next one
 // goes, or a file after it takes its place, so that the device is never left waiting for the
-// slowest file, nor for a folder's files to be listed and opened.
-constexpr std::size_t kBatch = 64;
+// slowest file, nor for a folder's files to be listed and opened. Measured over many small files
+// with the page cache dropped, 128 at once was faster than 64 and as fast as 256, which holds more.
+constexpr std::size_t kBatch = 128;
 // Fewer files than this are read with plain calls, which cost less than setting a ring up.
 constexpr std::size_t kFewFiles = 8;
 

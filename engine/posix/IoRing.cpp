@@ -65,17 +65,17 @@ io_uring_sqe* IoRing::Queue(std::uint64_t tag) {
   return entry;
 }
 
-void IoRing::Wait(unsigned wanted, const OnResult& onResult) {
+void IoRing::Step(const OnResult& onResult) {
   if (const int error = RefusalOfRun()) {
     if (refusalAfterSubmission) pending_ += std::max(io_uring_submit(&ring_), 0);
     Fail(error, onResult);
   }
-  for (unsigned seen = 0;;) {
+  for (bool seen = false;;) {
     io_uring_cqe* done = nullptr;
     if (io_uring_peek_cqe(&ring_, &done) != 0) {
-      if (seen >= wanted && unsubmitted_ == 0) return;
-      // Submits whatever the kernel has not accepted yet, and waits for what is wanted.
-      const int handed = io_uring_submit_and_wait(&ring_, seen < wanted ? wanted - seen : 0);
+      if (seen && unsubmitted_ == 0) return;
+      // Submits whatever the kernel has not accepted yet, and waits for a result if none came.
+      const int handed = io_uring_submit_and_wait(&ring_, seen ? 0 : 1);
       // A signal only cuts the wait short.
       if (handed < 0 && handed != -EINTR) Fail(-handed, onResult);
       const auto accepted = static_cast<unsigned>(std::max(handed, 0));
@@ -87,7 +87,7 @@ void IoRing::Wait(unsigned wanted, const OnResult& onResult) {
     const int result = done->res;
     io_uring_cqe_seen(&ring_, done);
     --pending_;
-    ++seen;
+    seen = true;
     onResult(tag, result);
   }
 }

@@ -22,21 +22,18 @@ class IoRing {
   // The entry for one more call, whose result comes back with the tag. No more than the ring's
   // entries may be in flight at once. Raises std::system_error when none is free.
   io_uring_sqe* Queue(std::uint64_t tag);
-  // Hands the queued calls to the kernel and gives each result, a count or -errno, to onResult as
-  // it comes, until every call in flight has its result. Raises std::system_error when the kernel
-  // refuses the calls; the ring is of no further use then. Before that, every call that the kernel
-  // accepted has given its result, so that nothing it opens stays open unseen.
-  void Run(const OnResult& onResult) { Wait(InFlight(), onResult); }
-  // As Run, but returns once at least one call has its result, having given every result that
-  // came: the caller queues more while the others run.
-  void Step(const OnResult& onResult) { Wait(1, onResult); }
+  // Hands the queued calls to the kernel, waits until a call in flight has its result, and gives
+  // every result that came, a count or -errno, to onResult: the caller queues more while the
+  // others run. Raises std::system_error when the kernel refuses the calls; the ring is of no
+  // further use then. Before that, every call that the kernel accepted has given its result, so
+  // that nothing it opens stays open unseen.
+  void Step(const OnResult& onResult);
   // The calls queued or running whose result has not been given.
   unsigned InFlight() const { return unsubmitted_ + pending_; }
 
  private:
   IoRing() = default;
 
-  void Wait(unsigned wanted, const OnResult& onResult);
   // Gives the results of the calls that the kernel accepted before a failure, and raises it.
   [[noreturn]] void Fail(int error, const OnResult& onResult);
 
