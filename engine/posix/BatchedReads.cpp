@@ -98,8 +98,9 @@ class Batch {
   }
 
   // The next call of each file read at once, then the opening of files after them while there is
-  // room: seats, memory, and a bound on the files done but not yet reported. A file left to plain
-  // calls that is next to report holds the files after it back until the seats are empty.
+  // room: seats, memory, and a bound on the files done but not yet reported, which a file left to
+  // plain calls reaches: once the seats are empty, plain calls read it, and the files after it go
+  // on.
   void QueueCalls() {
     held_ = spares_.Held();
     for (std::size_t slot = ended_; slot < admitted_; ++slot) {
@@ -110,7 +111,7 @@ class Batch {
     for (std::size_t slot = firstSeated_; slot < admitted_; ++slot) QueueCallOf(files_[slot]);
     while (firstSeated_ < admitted_ && !files_[firstSeated_].seated) ++firstSeated_;
     while (admitted_ < files_.size() && seated_ < depth_ && !waiting_ &&
-           admitted_ - ended_ < kAhead * depth_ && !(ended_ < admitted_ && files_[ended_].plain)) {
+           admitted_ - ended_ < kAhead * depth_) {
       BatchFile& file = files_[admitted_++];
       Admit(file);
       QueueCallOf(file);
