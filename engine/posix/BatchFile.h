@@ -10,7 +10,7 @@
 #include "engine/posix/FileDescriptor.h"
 
 struct BatchFile {
-  explicit BatchFile(const FileToRead& file) : file(file) {}
+  BatchFile(const FileToRead& file, std::size_t index) : file(file), index(index) {}
 
   void Fail(int code) { Fail(SystemFileError(file.path, code)); }
   void Fail(FileError failure) {
@@ -24,6 +24,7 @@ struct BatchFile {
   enum class Call { kNone, kOpen, kRead, kClose };
 
   const FileToRead& file;
+  std::size_t index;    // among the files of the batch
   bool seated = false;  // counts among the files that the batch reads at once
   Call call = Call::kNone;
   FileStamp before;

@@ -44,15 +44,17 @@ bool DescriptorFree() {
 
 // Files read at once: the ring holds a call of each, and as each call ends the file's next one
 // goes, or a file after it takes its place, so that the device is never left waiting for the
-// slowest file, nor for a folder's files to be listed and opened. Measured over many small files
-// with the page cache dropped, 128 at once was faster than 64 and as fast as 256, which holds more.
-constexpr std::size_t kBatch = 128;
+// slowest file, nor for a folder's files to be listed and opened. Measured over many small files,
+// 96, 128 and 256 at once were hardly faster than 64 from a cold cache, and cost more CPU from a
+// warm one, as more buffers are in use.
+constexpr std::size_t kBatch = 64;
 // Fewer files than this are read with plain calls, which cost less than setting a ring up.
 constexpr std::size_t kFewFiles = 8;
 
 class Batch {
  public:
-  // How far, in depths, the files opened may run ahead of the first one not yet reported.
+  // The files that the batch holds at once, in depths: from the first not yet reported, or the
+  // first still open, to the last opened.
   static constexpr std::size_t kAhead = 2;
 
   // budget: what the reads of the batch, and what its consumer keeps of them until it is handed
@@ -60,10 +62,12 @@ class Batch {
   // once, no more than the ring's entries.
   Batch(std::unique_ptr<IoRing>& ring, FromEndConsumer& consumer, std::span<const FileToRead> files,
         std::size_t budget, std::size_t depth)
-      : ring_(ring), consumer_(consumer), budget_(budget), depth_(depth) {
-    files_.reserve(files.size());
-    for (const FileToRead& file : files) files_.emplace_back(file);
-  }
+      : ring_(ring),
+        consumer_(consumer),
+        budget_(budget),
+        depth_(depth),
+        files_(files),
+        slots_(std::min(files.size(), kAhead * depth)) {}
 
   // Reads the files, and reports each file's end to the consumer as soon as it and every file
   // before it are done; the ring closes the last ones before the batch ends. Where the ring fails,
@@ -74,16 +78,14 @@ class Batch {
     } catch (const std::system_error&) {
       ring_.reset();  // before the buffers that it may still write to
     }
-    if (!ring_) {
-      for (BatchFile& file : files_) {
-        if (!file.done || file.reading) file.LeaveToPlainCalls();
-      }
-    }
-    for (BatchFile& file : files_) {
+    for (std::size_t index = std::min(firstSeated_, ended_); index < admitted_; ++index) {
+      BatchFile& file = File(index);
+      if (!ring_ && (!file.done || file.reading)) file.LeaveToPlainCalls();
       file.descriptor.Reset();  // what a failing ring left open
       file.reading.reset();
     }
     EndReady(true);
+    for (; ended_ < files_.size(); ++ended_) ReadWithPlainCalls(ended_, files_[ended_], consumer_);
   }
 
  private:
@@ -93,7 +95,7 @@ class Batch {
   void Step() {
     QueueCalls();
     if (ring_->InFlight() > 0)
-      ring_->Step([&](std::uint64_t tag, int result) { TakeResult(files_[tag], result); });
+      ring_->Step([&](std::uint64_t tag, int result) { TakeResult(File(tag), result); });
     EndReady(ring_->InFlight() == 0 && seated_ == 0);
   }
 
@@ -103,16 +105,18 @@ class Batch {
   // on.
   void QueueCalls() {
     held_ = spares_.Held();
-    for (std::size_t slot = ended_; slot < admitted_; ++slot) {
-      const BatchFile& file = files_[slot];
-      held_ += (file.reading ? file.reading->Held() : 0) + consumer_.Held(slot, 0);
+    for (std::size_t index = ended_; index < admitted_; ++index) {
+      const BatchFile& file = File(index);
+      held_ += (file.reading ? file.reading->Held() : 0) + consumer_.Held(index, 0);
     }
     waiting_ = false;
-    for (std::size_t slot = firstSeated_; slot < admitted_; ++slot) QueueCallOf(files_[slot]);
-    while (firstSeated_ < admitted_ && !files_[firstSeated_].seated) ++firstSeated_;
+    for (std::size_t index = firstSeated_; index < admitted_; ++index) QueueCallOf(File(index));
+    while (firstSeated_ < admitted_ && !File(firstSeated_).seated) ++firstSeated_;
+    // A slot is used again once its file is reported and gave up its seat.
     while (admitted_ < files_.size() && seated_ < depth_ && !waiting_ &&
-           admitted_ - ended_ < kAhead * depth_) {
-      BatchFile& file = files_[admitted_++];
+           admitted_ - std::min(firstSeated_, ended_) < slots_.size()) {
+      BatchFile& file = slots_[admitted_ % slots_.size()].emplace(files_[admitted_], admitted_);
+      ++admitted_;
       Admit(file);
       QueueCallOf(file);
     }
@@ -199,7 +203,7 @@ class Batch {
 
   void QueueRead(BatchFile& file) {
     const std::size_t next = file.reading->NextSize();
-    const std::size_t index = Slot(file);
+    const std::size_t index = file.index;
     // The buffer's growth, and what the consumer may keep of the bytes read, such as a long name.
     const std::size_t growth = next - std::min(next, file.reading->Held()) +
                                consumer_.Held(index, next) - consumer_.Held(index, 0);
@@ -229,7 +233,7 @@ class Batch {
       RunAfterReadHook();
       const ScanChunk scan = [&](std::span<const char> bytes, bool atStart,
                                  const ReadFollowing& readFollowing) {
-        return consumer_.ScanChunk(Slot(file), bytes, atStart, readFollowing);
+        return consumer_.ScanChunk(file.index, bytes, atStart, readFollowing);
       };
       const auto outcome =
           file.reading->Got(count, file.unsettled ? Digesting(scan, file.digest) : scan,
@@ -254,7 +258,7 @@ class Batch {
     if (steadiness == Steadiness::kUnsettled && !file.secondReading) {
       file.secondReading = true;
       file.firstDigest = std::exchange(file.digest, ByteDigest());
-      consumer_.Restart(Slot(file));
+      consumer_.Restart(file.index);
       file.reading.emplace(file.before.size, spares_.Take());
       return;
     }
@@ -269,13 +273,13 @@ class Batch {
       file.Fail(std::move(*error));
   }
 
-  std::size_t Slot(const BatchFile& file) const { return &file - files_.data(); }
+  BatchFile& File(std::size_t index) { return *slots_[index % slots_.size()]; }
 
   // Tells the consumer how the files that are done ended, in their order, up to the first that
   // is not; once the batch holds no descriptor, plain calls read those left to them.
   void EndReady(bool over) {
-    for (; ended_ < files_.size(); ++ended_) {
-      BatchFile& file = files_[ended_];
+    for (; ended_ < admitted_; ++ended_) {
+      BatchFile& file = File(ended_);
       const std::size_t index = ended_;
       if (file.plain) {
         if (!over) return;
@@ -292,7 +296,7 @@ class Batch {
   }
 
   io_uring_sqe* Sqe(BatchFile& file, BatchFile::Call call) {
-    io_uring_sqe* entry = ring_->Queue(Slot(file));
+    io_uring_sqe* entry = ring_->Queue(file.index);
     file.call = call;
     return entry;
   }
@@ -302,7 +306,9 @@ class Batch {
   SpareBuffers spares_;
   std::size_t budget_;
   std::size_t depth_;
-  std::vector<BatchFile> files_;
+  std::span<const FileToRead> files_;
+  // The files from the first not reported, or the first still seated, to the last opened.
+  std::vector<std::optional<BatchFile>> slots_;
   std::size_t held_ = 0;         // the bytes of the reads' buffers and what the consumer keeps
   bool waiting_ = false;         // a file waits for memory: no more files are opened
   std::size_t ended_ = 0;        // the files whose end the consumer knows
