@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <functional>
 #include <new>
@@ -67,7 +68,7 @@ class Batch {
         budget_(budget),
         depth_(depth),
         files_(files),
-        slots_(std::min(files.size(), kAhead * depth)) {}
+        slots_(std::bit_ceil(std::min(files.size(), kAhead * depth))) {}
 
   // Reads the files, and reports each file's end to the consumer as soon as it and every file
   // before it are done; the ring closes the last ones before the batch ends. Where the ring fails,
@@ -104,22 +105,29 @@ class Batch {
   // plain calls reaches: once the seats are empty, plain calls read it, and the files after it go
   // on.
   void QueueCalls() {
-    held_ = spares_.Held();
-    for (std::size_t index = ended_; index < admitted_; ++index) {
-      const BatchFile& file = File(index);
-      held_ += (file.reading ? file.reading->Held() : 0) + consumer_.Held(index, 0);
-    }
+    held_.reset();
     waiting_ = false;
     for (std::size_t index = firstSeated_; index < admitted_; ++index) QueueCallOf(File(index));
     while (firstSeated_ < admitted_ && !File(firstSeated_).seated) ++firstSeated_;
     // A slot is used again once its file is reported and gave up its seat.
     while (admitted_ < files_.size() && seated_ < depth_ && !waiting_ &&
            admitted_ - std::min(firstSeated_, ended_) < slots_.size()) {
-      BatchFile& file = slots_[admitted_ % slots_.size()].emplace(files_[admitted_], admitted_);
+      BatchFile& file =
+          slots_[admitted_ & (slots_.size() - 1)].emplace(files_[admitted_], admitted_);
       ++admitted_;
       Admit(file);
       QueueCallOf(file);
     }
+  }
+
+  // What the files not yet reported hold, and the spare buffers.
+  std::size_t Held() {
+    std::size_t held = spares_.Held();
+    for (std::size_t index = ended_; index < admitted_; ++index) {
+      const BatchFile& file = File(index);
+      held += (file.reading ? file.reading->Held() : 0) + consumer_.Held(index, 0);
+    }
+    return held;
   }
 
   // A file not done reads on; one done is closed, and then gives up its seat.
@@ -207,13 +215,14 @@ class Batch {
     // The buffer's growth, and what the consumer may keep of the bytes read, such as a long name.
     const std::size_t growth = next - std::min(next, file.reading->Held()) +
                                consumer_.Held(index, next) - consumer_.Held(index, 0);
-    if (ring_->InFlight() > 0 && held_ + growth > budget_) {
+    if (!held_) held_ = Held();
+    if (ring_->InFlight() > 0 && *held_ + growth > budget_) {
       waiting_ = true;  // for memory, which the files before it give back
       return;
     }
     OwnFailures(file, [&] {
       file.chunk = file.reading->Next();
-      held_ += growth;
+      *held_ += growth;
       io_uring_prep_read(Sqe(file, BatchFile::Call::kRead), file.descriptor.Get(),
                          file.chunk.into.data(), static_cast<unsigned>(file.chunk.into.size()),
                          file.chunk.offset);
@@ -273,7 +282,8 @@ class Batch {
       file.Fail(std::move(*error));
   }
 
-  BatchFile& File(std::size_t index) { return *slots_[index % slots_.size()]; }
+  // A mask rather than a division: it is asked many times for each file.
+  BatchFile& File(std::size_t index) { return *slots_[index & (slots_.size() - 1)]; }
 
   // Tells the consumer how the files that are done ended, in their order, up to the first that
   // is not; once the batch holds no descriptor, plain calls read those left to them.
@@ -309,7 +319,8 @@ class Batch {
   std::span<const FileToRead> files_;
   // The files from the first not reported, or the first still seated, to the last opened.
   std::vector<std::optional<BatchFile>> slots_;
-  std::size_t held_ = 0;         // the bytes of the reads' buffers and what the consumer keeps
+  // The bytes of the reads' buffers and what the consumer keeps, once a read of this pass asks.
+  std::optional<std::size_t> held_;
   bool waiting_ = false;         // a file waits for memory: no more files are opened
   std::size_t ended_ = 0;        // the files whose end the consumer knows
   std::size_t admitted_ = 0;     // the files whose reading began
