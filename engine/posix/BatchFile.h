@@ -9,6 +9,13 @@
 #include "engine/common/BackwardReading.h"
 #include "engine/posix/FileDescriptor.h"
 
+// Where a file is opened from: its name in the folder that listed it, or its path.
+struct NameAt {
+  explicit NameAt(const FileToRead& file);
+  int folder;
+  const char* name;
+};
+
 struct BatchFile {
   BatchFile(const FileToRead& file, std::size_t index) : file(file), index(index) {}
 
@@ -19,6 +26,14 @@ struct BatchFile {
   }
   // Leaves the file to plain calls once the batch is over.
   void LeaveToPlainCalls() { done = plain = true; }
+
+  // Its status, where no listing gave it, before it is opened.
+  void TakeStatus();
+  // The result of its opening, a descriptor or -errno.
+  void TakeOpened(int result);
+  // Its status once opened, as the path may name another file by then. Returns whether its
+  // reading goes on.
+  bool TakeOpenedStatus();
 
   // The call of the file that the ring runs, if any.
   enum class Call { kNone, kOpen, kRead, kClose };

@@ -25,18 +25,6 @@
 
 namespace {
 
-// Where a file is opened from: its name in the folder that listed it, or its path.
-struct NameAt {
-  explicit NameAt(const FileToRead& file) : name(file.path.c_str()) {
-    if (const std::optional<NameInFolder> in = NameInItsFolder(file)) {
-      folder = in->folder;
-      name = in->name;
-    }
-  }
-  int folder = AT_FDCWD;
-  const char* name;
-};
-
 // Whether the process may open one more descriptor.
 bool DescriptorFree() {
   const FileDescriptor probe(::fcntl(0, F_DUPFD_CLOEXEC, 0));
@@ -146,7 +134,7 @@ class Batch {
   void Admit(BatchFile& file) {
     file.seated = true;
     ++seated_;
-    if (!file.file.listedRegular) TakeStatus(file);
+    if (!file.file.listedRegular) file.TakeStatus();
     if (file.done) return;
     const NameAt at(file.file);
     io_uring_prep_openat(Sqe(file, BatchFile::Call::kOpen), at.folder, at.name,
@@ -161,8 +149,9 @@ class Batch {
   void TakeResult(BatchFile& file, int result) {
     switch (std::exchange(file.call, BatchFile::Call::kNone)) {
       case BatchFile::Call::kOpen:
-        TakeOpened(file, result);
-        if (file.descriptor.Valid() && !file.done) TakeOpenedStatus(file);
+        file.TakeOpened(result);
+        if (file.descriptor.Valid() && !file.done && file.TakeOpenedStatus())
+          file.reading.emplace(file.before.size, spares_.Take());
         break;
       case BatchFile::Call::kRead:
         TakeRead(file, result);
@@ -174,39 +163,6 @@ class Batch {
       case BatchFile::Call::kNone:
         break;
     }
-  }
-
-  static void TakeStatus(BatchFile& file) {
-    struct stat status {};
-    const NameAt at(file.file);
-    if (::fstatat(at.folder, at.name, &status, 0) != 0) {
-      if (errno == ENAMETOOLONG) return file.LeaveToPlainCalls();  // they open it folder by folder
-      return file.Fail(errno);
-    }
-    if (S_ISFIFO(status.st_mode)) return file.LeaveToPlainCalls();
-    if (auto refusal = RefusalOf(file.file.path, status.st_mode, false))
-      file.Fail(std::move(*refusal));
-  }
-
-  static void TakeOpened(BatchFile& file, int result) {
-    // Out of descriptors: plain calls try again once the batch has closed its own.
-    if (result == -EMFILE || result == -ENFILE || result == -ENAMETOOLONG)
-      return file.LeaveToPlainCalls();
-    if (result < 0) return file.Fail(-result);
-    file.descriptor = FileDescriptor(result);
-  }
-
-  void TakeOpenedStatus(BatchFile& file) {
-    struct stat status {};
-    if (::fstat(file.descriptor.Get(), &status) != 0) return file.Fail(errno);
-    if (S_ISFIFO(status.st_mode)) return file.LeaveToPlainCalls();
-    if (auto refusal = RefusalOf(file.file.path, status.st_mode, false))
-      return file.Fail(std::move(*refusal));
-    // Pseudo-files report a size of 0 and are read whole, with plain calls.
-    if (status.st_size == 0) return file.LeaveToPlainCalls();
-    file.before = StampOf(status);
-    file.unsettled = ChangedRecently(file.before);
-    file.reading.emplace(file.before.size, spares_.Take());
   }
 
   void QueueRead(BatchFile& file) {
