@@ -9,8 +9,15 @@
 #include "engine/common/BackwardReading.h"
 #include "engine/posix/FileDescriptor.h"
 
+// Where a file is opened from: its name in the folder that listed it, or its path.
+struct NameAt {
+  explicit NameAt(const FileToRead& file);
+  int folder;
+  const char* name;
+};
+
 struct BatchFile {
-  explicit BatchFile(const FileToRead& file) : file(file) {}
+  BatchFile(const FileToRead& file, std::size_t index) : file(file), index(index) {}
 
   void Fail(int code) { Fail(SystemFileError(file.path, code)); }
   void Fail(FileError failure) {
@@ -20,7 +27,21 @@ struct BatchFile {
   // Leaves the file to plain calls once the batch is over.
   void LeaveToPlainCalls() { done = plain = true; }
 
+  // Its status, where no listing gave it, before it is opened.
+  void TakeStatus();
+  // The result of its opening, a descriptor or -errno.
+  void TakeOpened(int result);
+  // Its status once opened, as the path may name another file by then. Returns whether its
+  // reading goes on.
+  bool TakeOpenedStatus();
+
+  // The call of the file that the ring runs, if any.
+  enum class Call { kNone, kOpen, kRead, kClose };
+
   const FileToRead& file;
+  std::size_t index;    // among the files of the batch
+  bool seated = false;  // counts among the files that the batch reads at once
+  Call call = Call::kNone;
   FileStamp before;
   bool checking = false;  // the reading is over; its status is to be had again
   // Changed too recently for its stamp to be trusted: read twice, and the bytes compared.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <functional>
 #include <new>
@@ -20,20 +21,9 @@
 #include "engine/posix/FileDescriptor.h"
 #include "engine/posix/FileReads.h"
 #include "engine/posix/IoRing.h"
+#include "engine/posix/SpareBuffers.h"
 
 namespace {
-
-// Where a file is opened from: its name in the folder that listed it, or its path.
-struct NameAt {
-  explicit NameAt(const FileToRead& file) : name(file.path.c_str()) {
-    if (const std::optional<NameInFolder> in = NameInItsFolder(file)) {
-      folder = in->folder;
-      name = in->name;
-    }
-  }
-  int folder = AT_FDCWD;
-  const char* name;
-};
 
 // Whether the process may open one more descriptor.
 bool DescriptorFree() {
@@ -41,153 +31,157 @@ bool DescriptorFree() {
   return probe.Valid() || errno != EMFILE;
 }
 
-// Files read at once: one step of each goes to the kernel in one call. Measured over many small
-// files with the page cache dropped, 128 and 256 at once were no faster than 64, and hold more.
+// Files read at once: the ring holds a call of each, and as each call ends the file's next one
+// goes, or a file after it takes its place, so that the device is never left waiting for the
+// slowest file, nor for a folder's files to be listed and opened. Measured over many small files,
+// 96, 128 and 256 at once were hardly faster than 64 from a cold cache, and cost more CPU from a
+// warm one, as more buffers are in use.
 constexpr std::size_t kBatch = 64;
 // Fewer files than this are read with plain calls, which cost less than setting a ring up.
 constexpr std::size_t kFewFiles = 8;
-// The first buffers of files whose reading is over, for the files after them: as a C program
-// would, a batch of small files makes a buffer per file that it reads at once, not per file.
-class SpareBuffers {
- public:
-  void Keep(FileBuffer buffer) {
-    if (buffer.Capacity() == 0 || buffer.Capacity() > BackwardReading::kFirstChunk) return;
-    held_ += buffer.Capacity();
-    buffers_.push_back(std::move(buffer));
-  }
-  FileBuffer Take() {
-    if (buffers_.empty()) return {};
-    FileBuffer buffer = std::move(buffers_.back());
-    buffers_.pop_back();
-    held_ -= buffer.Capacity();
-    return buffer;
-  }
-  std::size_t Held() const { return held_; }
-
- private:
-  std::vector<FileBuffer> buffers_;
-  std::size_t held_ = 0;
-};
 
 class Batch {
  public:
+  // The files that the batch holds at once, in depths: from the first not yet reported, or the
+  // first still open, to the last opened.
+  static constexpr std::size_t kAhead = 2;
+
   // budget: what the reads of the batch, and what its consumer keeps of them until it is handed
-  // on, may hold at once; a file that needs more waits, or goes alone.
-  Batch(std::unique_ptr<IoRing>& ring, SpareBuffers& spares, FromEndConsumer& consumer,
-        std::span<const FileToRead> files, std::size_t first, std::size_t budget)
-      : ring_(ring), spares_(spares), consumer_(consumer), first_(first), budget_(budget) {
-    files_.reserve(files.size());
-    for (const FileToRead& file : files) files_.emplace_back(file);
-  }
+  // on, may hold at once; a file that needs more waits, or goes alone. depth: the files read at
+  // once, no more than the ring's entries.
+  Batch(std::unique_ptr<IoRing>& ring, FromEndConsumer& consumer, std::span<const FileToRead> files,
+        std::size_t budget, std::size_t depth)
+      : ring_(ring),
+        consumer_(consumer),
+        budget_(budget),
+        depth_(depth),
+        files_(files),
+        slots_(std::bit_ceil(std::min(files.size(), kAhead * depth))) {}
 
   // Reads the files, and reports each file's end to the consumer as soon as it and every file
-  // before it are done. Where the ring fails, it goes, and plain calls finish what it left.
+  // before it are done; the ring closes the last ones before the batch ends. Where the ring fails,
+  // it goes, and plain calls finish what it left.
   void Read() {
     try {
-      Steps();
+      while (ring_ && (ended_ < files_.size() || seated_ > 0)) Step();
     } catch (const std::system_error&) {
       ring_.reset();  // before the buffers that it may still write to
-      for (BatchFile& file : files_) {
-        if (!file.done || file.reading) file.LeaveToPlainCalls();
-      }
     }
-    CloseAll();
-    for (BatchFile& file : files_) file.reading.reset();
+    for (std::size_t index = std::min(firstSeated_, ended_); index < admitted_; ++index) {
+      BatchFile& file = File(index);
+      if (!ring_ && (!file.done || file.reading)) file.LeaveToPlainCalls();
+      file.descriptor.Reset();  // what a failing ring left open
+      file.reading.reset();
+    }
     EndReady(true);
+    for (; ended_ < files_.size(); ++ended_) ReadWithPlainCalls(ended_, files_[ended_], consumer_);
   }
 
  private:
-  // Steps through the files together: their status unless a listing gave it, the opening, their
-  // status again, as the path may name another file by then, the reads from the end until each
-  // has enough, and the status of each once its reading is over. The fstat calls are plain
-  // calls, one run of them after each step: the ring would hand each to a worker thread of the
-  // kernel, which costs more than the call.
-  void Steps() {
-    for (BatchFile& file : files_) {
-      if (!file.file.listedRegular) TakeStatus(file);
-    }
-    Step(
-        [&](BatchFile& file, std::uint64_t tag) {
-          const NameAt at(file.file);
-          io_uring_prep_openat(Sqe(tag), at.folder, at.name,
-                               kInputFlags | NoFollow(file.file.listedRegular), 0);
-        },
-        [&](BatchFile& file, int result) { TakeOpened(file, result); });
-    for (BatchFile& file : files_) {
-      if (file.descriptor.Valid() && !file.done) TakeOpenedStatus(file);
-    }
-    while (Step([&](BatchFile& file, std::uint64_t tag) { QueueRead(file, tag); },
-                [&](BatchFile& file, int result) { TakeRead(file, result); })) {
-      for (BatchFile& file : files_) {
-        if (file.checking) TakeClosingStatus(file);
-      }
-      EndReady(false);
+  // Queues each file's next call, takes the results that come, and reports the files done. Once
+  // nothing runs, every descriptor of the batch is closed: plain calls may read a file left to
+  // them then.
+  void Step() {
+    QueueCalls();
+    if (ring_->InFlight() > 0)
+      ring_->Step([&](std::uint64_t tag, int result) { TakeResult(File(tag), result); });
+    EndReady(ring_->InFlight() == 0 && seated_ == 0);
+  }
+
+  // The next call of each file read at once, then the opening of files after them while there is
+  // room: seats, memory, and a bound on the files done but not yet reported, which a file left to
+  // plain calls reaches: once the seats are empty, plain calls read it, and the files after it go
+  // on.
+  void QueueCalls() {
+    held_.reset();
+    waiting_ = false;
+    for (std::size_t index = firstSeated_; index < admitted_; ++index) QueueCallOf(File(index));
+    while (firstSeated_ < admitted_ && !File(firstSeated_).seated) ++firstSeated_;
+    // A slot is used again once its file is reported and gave up its seat.
+    while (admitted_ < files_.size() && seated_ < depth_ && !waiting_ &&
+           admitted_ - std::min(firstSeated_, ended_) < slots_.size()) {
+      BatchFile& file =
+          slots_[admitted_ & (slots_.size() - 1)].emplace(files_[admitted_], admitted_);
+      ++admitted_;
+      Admit(file);
+      QueueCallOf(file);
     }
   }
 
-  // Queues a call for each file still being read and passes on the results. Returns whether any
-  // call went.
-  template <typename Queue, typename Result>
-  bool Step(const Queue& queue, const Result& onResult) {
-    queued_ = 0;
-    held_ = spares_.Held();
-    for (std::size_t slot = 0; slot < files_.size(); ++slot) {
-      const BatchFile& file = files_[slot];
-      held_ += (file.reading ? file.reading->Held() : 0) + consumer_.Held(first_ + slot, 0);
+  // What the files not yet reported hold, and the spare buffers.
+  std::size_t Held() {
+    std::size_t held = spares_.Held();
+    for (std::size_t index = ended_; index < admitted_; ++index) {
+      const BatchFile& file = File(index);
+      held += (file.reading ? file.reading->Held() : 0) + consumer_.Held(index, 0);
     }
-    for (std::size_t slot = 0; slot < files_.size(); ++slot) {
-      if (!files_[slot].done) queue(files_[slot], slot);
-    }
-    if (queued_ == 0) return false;
-    ring_->Run([&](std::uint64_t tag, int result) { onResult(files_[tag], result); });
-    return true;
+    return held;
   }
 
-  static void TakeStatus(BatchFile& file) {
-    struct stat status {};
+  // A file not done reads on; one done is closed, and then gives up its seat.
+  void QueueCallOf(BatchFile& file) {
+    if (!file.seated || file.call != BatchFile::Call::kNone) return;
+    if (!file.done) return QueueRead(file);
+    if (file.descriptor.Valid()) {
+      io_uring_prep_close(Sqe(file, BatchFile::Call::kClose), file.descriptor.Get());
+      return;
+    }
+    file.seated = false;
+    --seated_;
+  }
+
+  // Takes the file's status unless a listing gave it, and queues its opening.
+  void Admit(BatchFile& file) {
+    file.seated = true;
+    ++seated_;
+    if (!file.file.listedRegular) file.TakeStatus();
+    if (file.done) return;
     const NameAt at(file.file);
-    if (::fstatat(at.folder, at.name, &status, 0) != 0) {
-      if (errno == ENAMETOOLONG) return file.LeaveToPlainCalls();  // they open it folder by folder
-      return file.Fail(errno);
+    io_uring_prep_openat(Sqe(file, BatchFile::Call::kOpen), at.folder, at.name,
+                         kInputFlags | NoFollow(file.file.listedRegular), 0);
+  }
+
+  // The opening is followed by the status again, as the path may name another file by then; a
+  // read by the status of the file once its reading is over. The fstat calls are plain calls: the
+  // ring would hand each to a worker thread of the kernel, which costs more than the call. A
+  // descriptor closed is let go as its result comes, so that a ring that fails midway leaves
+  // only those that it did not close.
+  void TakeResult(BatchFile& file, int result) {
+    switch (std::exchange(file.call, BatchFile::Call::kNone)) {
+      case BatchFile::Call::kOpen:
+        file.TakeOpened(result);
+        if (file.descriptor.Valid() && !file.done && file.TakeOpenedStatus())
+          file.reading.emplace(file.before.size, spares_.Take());
+        break;
+      case BatchFile::Call::kRead:
+        TakeRead(file, result);
+        if (file.checking) TakeClosingStatus(file);
+        break;
+      case BatchFile::Call::kClose:  // a read-only close has nothing to report
+        file.descriptor.Release();
+        break;
+      case BatchFile::Call::kNone:
+        break;
     }
-    if (S_ISFIFO(status.st_mode)) return file.LeaveToPlainCalls();
-    if (auto refusal = RefusalOf(file.file.path, status.st_mode, false))
-      file.Fail(std::move(*refusal));
   }
 
-  static void TakeOpened(BatchFile& file, int result) {
-    // Out of descriptors: plain calls try again once the batch has closed its own.
-    if (result == -EMFILE || result == -ENFILE || result == -ENAMETOOLONG)
-      return file.LeaveToPlainCalls();
-    if (result < 0) return file.Fail(-result);
-    file.descriptor = FileDescriptor(result);
-  }
-
-  void TakeOpenedStatus(BatchFile& file) {
-    struct stat status {};
-    if (::fstat(file.descriptor.Get(), &status) != 0) return file.Fail(errno);
-    if (S_ISFIFO(status.st_mode)) return file.LeaveToPlainCalls();
-    if (auto refusal = RefusalOf(file.file.path, status.st_mode, false))
-      return file.Fail(std::move(*refusal));
-    // Pseudo-files report a size of 0 and are read whole, with plain calls.
-    if (status.st_size == 0) return file.LeaveToPlainCalls();
-    file.before = StampOf(status);
-    file.unsettled = ChangedRecently(file.before);
-    file.reading.emplace(file.before.size, spares_.Take());
-  }
-
-  void QueueRead(BatchFile& file, std::uint64_t tag) {
+  void QueueRead(BatchFile& file) {
     const std::size_t next = file.reading->NextSize();
-    const std::size_t index = first_ + Slot(file);
+    const std::size_t index = file.index;
     // The buffer's growth, and what the consumer may keep of the bytes read, such as a long name.
     const std::size_t growth = next - std::min(next, file.reading->Held()) +
                                consumer_.Held(index, next) - consumer_.Held(index, 0);
-    if (queued_ > 0 && held_ + growth > budget_) return;  // waits for memory, or for earlier files
+    if (!held_) held_ = Held();
+    if (ring_->InFlight() > 0 && *held_ + growth > budget_) {
+      waiting_ = true;  // for memory, which the files before it give back
+      return;
+    }
     OwnFailures(file, [&] {
       file.chunk = file.reading->Next();
-      held_ += growth;
-      io_uring_prep_read(Sqe(tag), file.descriptor.Get(), file.chunk.into.data(),
-                         static_cast<unsigned>(file.chunk.into.size()), file.chunk.offset);
+      *held_ += growth;
+      io_uring_prep_read(Sqe(file, BatchFile::Call::kRead), file.descriptor.Get(),
+                         file.chunk.into.data(), static_cast<unsigned>(file.chunk.into.size()),
+                         file.chunk.offset);
     });
   }
 
@@ -204,7 +198,7 @@ class Batch {
       RunAfterReadHook();
       const ScanChunk scan = [&](std::span<const char> bytes, bool atStart,
                                  const ReadFollowing& readFollowing) {
-        return consumer_.ScanChunk(first_ + Slot(file), bytes, atStart, readFollowing);
+        return consumer_.ScanChunk(file.index, bytes, atStart, readFollowing);
       };
       const auto outcome =
           file.reading->Got(count, file.unsettled ? Digesting(scan, file.digest) : scan,
@@ -229,7 +223,7 @@ class Batch {
     if (steadiness == Steadiness::kUnsettled && !file.secondReading) {
       file.secondReading = true;
       file.firstDigest = std::exchange(file.digest, ByteDigest());
-      consumer_.Restart(first_ + Slot(file));
+      consumer_.Restart(file.index);
       file.reading.emplace(file.before.size, spares_.Take());
       return;
     }
@@ -244,34 +238,15 @@ class Batch {
       file.Fail(std::move(*error));
   }
 
-  // Closes the files that the batch opened, all in one call where the ring still serves; a
-  // read-only close has nothing to report. Each stays owned until the ring has closed it, so that
-  // plain calls close what a failing ring left open.
-  void CloseAll() {
-    if (ring_) {
-      try {
-        for (BatchFile& file : files_) {
-          if (file.descriptor.Valid()) io_uring_prep_close(Sqe(Slot(file)), file.descriptor.Get());
-        }
-        // Each closed one is let go as its result comes, so that a ring that fails midway leaves
-        // only those that it did not close.
-        ring_->Run([&](std::uint64_t tag, int) { files_[tag].descriptor.Release(); });
-        return;
-      } catch (const std::system_error&) {
-        ring_.reset();
-      }
-    }
-    for (BatchFile& file : files_) file.descriptor.Reset();
-  }
-
-  std::size_t Slot(const BatchFile& file) const { return &file - files_.data(); }
+  // A mask rather than a division: it is asked many times for each file.
+  BatchFile& File(std::size_t index) { return *slots_[index & (slots_.size() - 1)]; }
 
   // Tells the consumer how the files that are done ended, in their order, up to the first that
-  // is not; once the batch is over, plain calls read those left to them.
+  // is not; once the batch holds no descriptor, plain calls read those left to them.
   void EndReady(bool over) {
-    for (; ended_ < files_.size(); ++ended_) {
-      BatchFile& file = files_[ended_];
-      const std::size_t index = first_ + ended_;
+    for (; ended_ < admitted_; ++ended_) {
+      BatchFile& file = File(ended_);
+      const std::size_t index = ended_;
       if (file.plain) {
         if (!over) return;
         // Plain calls need a descriptor of their own: where the ring holds the last one, it goes.
@@ -286,21 +261,27 @@ class Batch {
     }
   }
 
-  io_uring_sqe* Sqe(std::uint64_t tag) {
-    io_uring_sqe* entry = ring_->Queue(tag);
-    ++queued_;
+  io_uring_sqe* Sqe(BatchFile& file, BatchFile::Call call) {
+    io_uring_sqe* entry = ring_->Queue(file.index);
+    file.call = call;
     return entry;
   }
 
   std::unique_ptr<IoRing>& ring_;
-  SpareBuffers& spares_;
   FromEndConsumer& consumer_;
-  std::size_t first_;
+  SpareBuffers spares_;
   std::size_t budget_;
-  std::vector<BatchFile> files_;
-  std::size_t queued_ = 0;  // calls of this step
-  std::size_t held_ = 0;    // the bytes of the reads' buffers
-  std::size_t ended_ = 0;   // the files whose end the consumer knows
+  std::size_t depth_;
+  std::span<const FileToRead> files_;
+  // The files from the first not reported, or the first still seated, to the last opened.
+  std::vector<std::optional<BatchFile>> slots_;
+  // The bytes of the reads' buffers and what the consumer keeps, once a read of this pass asks.
+  std::optional<std::size_t> held_;
+  bool waiting_ = false;         // a file waits for memory: no more files are opened
+  std::size_t ended_ = 0;        // the files whose end the consumer knows
+  std::size_t admitted_ = 0;     // the files whose reading began
+  std::size_t firstSeated_ = 0;  // no file before it is read at once
+  std::size_t seated_ = 0;       // the files read at once
 };
 
 // As many files as can be held open beside those open already, with room to spare; 0 where the
@@ -324,16 +305,6 @@ bool ReadFilesBatched(std::span<const FileToRead> files, std::size_t memoryBudge
   if (batch == 0) return false;
   std::unique_ptr<IoRing> ring = IoRing::Open(static_cast<unsigned>(batch));
   if (!ring) return false;
-  SpareBuffers spares;
-  for (std::size_t first = 0; first < files.size(); first += batch) {
-    const std::span<const FileToRead> some =
-        files.subspan(first, std::min(batch, files.size() - first));
-    if (ring) {
-      Batch(ring, spares, consumer, some, first, memoryBudget).Read();
-    } else {  // the ring failed: plain calls read the rest
-      for (std::size_t i = 0; i < some.size(); ++i)
-        ReadWithPlainCalls(first + i, some[i], consumer);
-    }
-  }
+  Batch(ring, consumer, files, memoryBudget, batch).Read();
   return true;
 }

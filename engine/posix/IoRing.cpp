@@ -61,52 +61,48 @@ io_uring_sqe* IoRing::Queue(std::uint64_t tag) {
   io_uring_sqe* entry = io_uring_get_sqe(&ring_);
   if (entry == nullptr) throw std::system_error(EBUSY, std::generic_category(), "io_uring");
   io_uring_sqe_set_data64(entry, tag);
-  ++queued_;
+  ++unsubmitted_;
   return entry;
 }
 
-void IoRing::Run(const std::function<void(std::uint64_t tag, int result)>& onResult) {
-  const unsigned expected = queued_;
-  queued_ = 0;
-  unsigned submitted = 0;
-  unsigned seen = 0;
-  const auto fail = [&](int error) {
-    Reap(submitted - seen, onResult);
-    throw std::system_error(error, std::generic_category(), "io_uring");
-  };
+void IoRing::Step(const OnResult& onResult) {
   if (const int error = RefusalOfRun()) {
-    if (refusalAfterSubmission) submitted = std::max(io_uring_submit(&ring_), 0);
-    fail(error);
+    if (refusalAfterSubmission) pending_ += std::max(io_uring_submit(&ring_), 0);
+    Fail(error, onResult);
   }
-  while (seen < expected) {
+  for (bool seen = false;;) {
     io_uring_cqe* done = nullptr;
     if (io_uring_peek_cqe(&ring_, &done) != 0) {
-      // Submits whatever the kernel has not accepted yet, and waits for all that is left.
-      const int handed = io_uring_submit_and_wait(&ring_, expected - seen);
+      if (seen && unsubmitted_ == 0) return;
+      // Submits whatever the kernel has not accepted yet, and waits for a result if none came.
+      const int handed = io_uring_submit_and_wait(&ring_, seen ? 0 : 1);
       // A signal only cuts the wait short.
-      if (handed < 0 && handed != -EINTR) fail(-handed);
-      submitted += static_cast<unsigned>(std::max(handed, 0));
+      if (handed < 0 && handed != -EINTR) Fail(-handed, onResult);
+      const auto accepted = static_cast<unsigned>(std::max(handed, 0));
+      unsubmitted_ -= std::min(accepted, unsubmitted_);
+      pending_ += accepted;
       continue;
     }
     const std::uint64_t tag = io_uring_cqe_get_data64(done);
     const int result = done->res;
     io_uring_cqe_seen(&ring_, done);
-    ++seen;
+    --pending_;
+    seen = true;
     onResult(tag, result);
   }
 }
 
-void IoRing::Reap(unsigned count,
-                  const std::function<void(std::uint64_t tag, int result)>& onResult) {
-  for (unsigned seen = 0; seen < count; ++seen) {
+void IoRing::Fail(int error, const OnResult& onResult) {
+  for (; pending_ > 0; --pending_) {
     io_uring_cqe* done = nullptr;
     int waited = 0;
     while ((waited = io_uring_wait_cqe(&ring_, &done)) == -EINTR) {
     }
-    if (waited != 0) return;  // the ring's end cancels what is left
+    if (waited != 0) break;  // the ring's end cancels what is left
     const std::uint64_t tag = io_uring_cqe_get_data64(done);
     const int result = done->res;
     io_uring_cqe_seen(&ring_, done);
     onResult(tag, result);
   }
+  throw std::system_error(error, std::generic_category(), "io_uring");
 }

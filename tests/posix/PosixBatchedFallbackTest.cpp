@@ -22,12 +22,13 @@ namespace fs = std::filesystem;
 // What the batched path cannot do, plain calls do: the outcomes stay those of plain calls.
 class PosixBatchedFallbackTest : public TempDirTest {
  protected:
-  // More files than one batch holds, with a block each, and some that cannot be read.
-  std::vector<fs::path> ManyFiles(int count) {
+  // Files with a block each, each growth bytes longer than the one before, and some that cannot
+  // be read.
+  std::vector<fs::path> ManyFiles(int count, int growth = 997) {
     std::vector<fs::path> files = {Dir() / "missing.ogf", Dir()};
     for (int i = 0; i < count; ++i) {
       files.push_back(Dir() / ("f" + std::to_string(i) + ".ogf"));
-      WriteBytes(files.back(), std::string(i * 997, 'x') + kTwoNames + std::to_string(i));
+      WriteBytes(files.back(), std::string(i * growth, 'x') + kTwoNames + std::to_string(i));
     }
     return files;
   }
@@ -106,10 +107,11 @@ TEST_F(PosixBatchedFallbackTest, FilesRefusedForWantOfDescriptorsAreReadAfterThe
   }
 }
 
-// A file that changes while the batch reads it is read again; one that keeps changing fails.
+// A file that changes while the batch reads it is read again; one that keeps changing fails. The
+// files after it, more than the batch reads at once, are read on once it is.
 TEST_F(PosixBatchedFallbackTest, AFileThatChangesWhileBatchedIsReadAgainOrFails) {
   SKIP_WITHOUT_RING();
-  const std::vector<fs::path> files = ManyFiles(20);
+  const std::vector<fs::path> files = ManyFiles(600, 7);
   const fs::path& changing = files[5];
   const std::string content = ReadBytes(changing);
   for (const int changedReads : {1, 1000}) {
