@@ -87,7 +87,7 @@ void NamesPrinter::Queue(FileToRead file, std::optional<std::string> shownPath) 
 void NamesPrinter::PrintQueued() {
   if (queued_.empty()) return;
   CollectTrailingNamesOfFiles(
-      std::span<const FileToRead>(queued_), kReadBudget,
+      readings_, std::span<const FileToRead>(queued_), kReadBudget,
       [&](std::size_t index, FileNames& result) {
         PrintResult(ShownPath(index), result);
         if (lineBuffered_) out_.Flush();

@@ -55,6 +55,7 @@ class NamesPrinter {
   char pathEnd_;
   char itemEnd_;
   bool anyFileUnread_ = false;
+  FromEndReadings readings_;
   // The files waiting to be read in one batch, and their paths as shown where given.
   std::vector<FileToRead> queued_;
   std::vector<std::optional<std::string>> queuedShown_;

@@ -67,3 +67,21 @@ struct FileToRead {
 // and a file that needs more waits for the others, or goes alone.
 void ReadFilesFromEnd(std::span<const FileToRead> files, std::size_t memoryBudget,
                       FromEndConsumer& consumer);
+
+// What reading files from their end sets up once and keeps for the next calls of a program that
+// reads many groups of files in turn: on Linux, the ring, kept while descriptors are plentiful,
+// as setting one up costs more than reading a small file. It holds no file open between calls.
+class FromEndReadings {
+ public:
+  FromEndReadings();
+  ~FromEndReadings();
+  FromEndReadings(const FromEndReadings&) = delete;
+  FromEndReadings& operator=(const FromEndReadings&) = delete;
+
+  // Reads as ReadFilesFromEnd does.
+  void Read(std::span<const FileToRead> files, std::size_t memoryBudget, FromEndConsumer& consumer);
+
+ private:
+  struct Kept;  // the platform's
+  std::unique_ptr<Kept> kept_;
+};

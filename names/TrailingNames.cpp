@@ -103,6 +103,13 @@ class NamesOfFiles : public FromEndConsumer {
 
 void CollectTrailingNamesOfFiles(std::span<const FileToRead> files, std::size_t memoryBudget,
                                  const FileNamesReport& report, NameRun::Keep keep) {
+  FromEndReadings readings;
+  CollectTrailingNamesOfFiles(readings, files, memoryBudget, report, keep);
+}
+
+void CollectTrailingNamesOfFiles(FromEndReadings& readings, std::span<const FileToRead> files,
+                                 std::size_t memoryBudget, const FileNamesReport& report,
+                                 NameRun::Keep keep) {
   NamesOfFiles names(files.size(), report, keep);
-  ReadFilesFromEnd(files, memoryBudget, names);
+  readings.Read(files, memoryBudget, names);
 }

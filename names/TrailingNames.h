@@ -37,3 +37,7 @@ using FileNamesReport = std::function<void(std::size_t index, FileNames& result)
 void CollectTrailingNamesOfFiles(std::span<const FileToRead> files, std::size_t memoryBudget,
                                  const FileNamesReport& report,
                                  NameRun::Keep keep = NameRun::Keep::kBytes);
+// The same through readings that a program keeps from one group of files to the next.
+void CollectTrailingNamesOfFiles(FromEndReadings& readings, std::span<const FileToRead> files,
+                                 std::size_t memoryBudget, const FileNamesReport& report,
+                                 NameRun::Keep keep);

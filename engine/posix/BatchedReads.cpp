@@ -299,12 +299,15 @@ std::size_t BatchSize() {
 }  // namespace
 
 bool ReadFilesBatched(std::span<const FileToRead> files, std::size_t memoryBudget,
-                      FromEndConsumer& consumer) {
+                      FromEndConsumer& consumer, std::unique_ptr<IoRing>& ring) {
   if (files.size() < kFewFiles) return false;
   const std::size_t batch = BatchSize();
+  if (ring && ring->Entries() != batch) ring.reset();
   if (batch == 0) return false;
-  std::unique_ptr<IoRing> ring = IoRing::Open(static_cast<unsigned>(batch));
+  if (!ring) ring = IoRing::Open(static_cast<unsigned>(batch));
   if (!ring) return false;
   Batch(ring, consumer, files, memoryBudget, batch).Read();
+  // A ring kept holds a descriptor that a walk may need where they are few.
+  if (BatchSize() < kBatch) ring.reset();
   return true;
 }

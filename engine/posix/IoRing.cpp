@@ -49,6 +49,7 @@ std::unique_ptr<IoRing> IoRing::Open(unsigned entries) {
   std::unique_ptr<IoRing> ring(new IoRing);
   if (io_uring_queue_init(entries, &ring->ring_, 0) != 0) return nullptr;
   ring->set_ = true;
+  ring->entries_ = entries;
   if (!HasFileCalls(ring->ring_)) return nullptr;
   return ring;
 }

@@ -15,6 +15,7 @@ class IoRing {
   // an old kernel), refuses it (EPERM under a seccomp filter or by the system's setting), or lacks
   // a call that reading files needs.
   static std::unique_ptr<IoRing> Open(unsigned entries);
+  unsigned Entries() const { return entries_; }
   ~IoRing();
   IoRing(const IoRing&) = delete;
   IoRing& operator=(const IoRing&) = delete;
@@ -38,7 +39,8 @@ class IoRing {
   [[noreturn]] void Fail(int error, const OnResult& onResult);
 
   io_uring ring_{};
-  bool set_ = false;          // the kernel set the ring up
+  bool set_ = false;  // the kernel set the ring up
+  unsigned entries_ = 0;
   unsigned unsubmitted_ = 0;  // queued, not yet handed to the kernel
   unsigned pending_ = 0;      // handed to the kernel, the result not yet given
 };

@@ -51,6 +51,17 @@ void ReadFilesFromEnd(std::span<const FileToRead> files, std::size_t /*memoryBud
   }
 }
 
+// Nothing is set up for many files: each is read with plain calls.
+struct FromEndReadings::Kept {};
+
+FromEndReadings::FromEndReadings() : kept_(std::make_unique<Kept>()) {}
+FromEndReadings::~FromEndReadings() = default;
+
+void FromEndReadings::Read(std::span<const FileToRead> files, std::size_t memoryBudget,
+                           FromEndConsumer& consumer) {
+  ReadFilesFromEnd(files, memoryBudget, consumer);
+}
+
 FileContent ReadWholeFile(const std::filesystem::path& fileName) {
   return ReadWholeSteadily(fileName, [&] { return std::make_unique<WindowsInput>(fileName); });
 }
