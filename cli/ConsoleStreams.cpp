@@ -9,12 +9,7 @@ void BufferedOutputStream::Write(std::string_view bytes) {
   if (used_ > 0 && used_ + bytes.size() > kBlockSize) Flush();
   // A write as large as a block goes out as it stands: a name of any size is never copied.
   if (bytes.size() >= kBlockSize) return Check(WriteOut(bytes));
-  if (bytes.size() == 1) {  // a separator: stored, not copied through a call
-    block_[used_] = bytes.front();
-  } else {
-    std::copy(bytes.begin(), bytes.end(), block_.get() + used_);
-  }
-  used_ += bytes.size();
+  Append(bytes);
   if (used_ >= kBlockSize) Flush();
 }
 
@@ -23,15 +18,17 @@ void BufferedOutputStream::WriteParts(std::span<const std::string_view> parts) {
   for (const std::string_view part : parts) size += part.size();
   // Parts that do not fit in what is left go as writes of their own, where blocks end.
   if (used_ + size > kBlockSize) return TOutputStream::WriteParts(parts);
-  for (const std::string_view part : parts) {
-    if (part.size() == 1) {  // a separator: stored, not copied through a call
-      block_[used_] = part.front();
-    } else {
-      std::copy(part.begin(), part.end(), block_.get() + used_);
-    }
-    used_ += part.size();
-  }
+  for (const std::string_view part : parts) Append(part);
   if (used_ == kBlockSize) Flush();
+}
+
+void BufferedOutputStream::Append(std::string_view bytes) {
+  if (bytes.size() == 1) {  // a separator: stored, not copied through a call
+    block_[used_] = bytes.front();
+  } else {
+    std::copy(bytes.begin(), bytes.end(), block_.get() + used_);
+  }
+  used_ += bytes.size();
 }
 
 void BufferedOutputStream::Flush() {

@@ -27,6 +27,8 @@ class BufferedOutputStream : public TOutputStream {
   virtual bool ReaderGone(int error) const = 0;
 
  private:
+  // Adds the bytes to the block, which has room for them.
+  void Append(std::string_view bytes);
   // Raises what the failure of a write means, where it is reported.
   void Check(int error) const;
 

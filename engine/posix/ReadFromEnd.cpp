@@ -17,8 +17,3 @@ void FromEndReadings::Read(std::span<const FileToRead> files, std::size_t memory
   for (std::size_t index = 0; index < files.size(); ++index)
     ReadWithPlainCalls(index, files[index], consumer);
 }
-
-void ReadFilesFromEnd(std::span<const FileToRead> files, std::size_t memoryBudget,
-                      FromEndConsumer& consumer) {
-  FromEndReadings().Read(files, memoryBudget, consumer);
-}

@@ -36,9 +36,15 @@ class WindowsInput : public OpenedInput {
 
 }  // namespace
 
+// Nothing is set up for many files: each is read with plain calls.
+struct FromEndReadings::Kept {};
+
+FromEndReadings::FromEndReadings() : kept_(std::make_unique<Kept>()) {}
+FromEndReadings::~FromEndReadings() = default;
+
 // One file at a time: the budget for files read at once has nothing to bound.
-void ReadFilesFromEnd(std::span<const FileToRead> files, std::size_t /*memoryBudget*/,
-                      FromEndConsumer& consumer) {
+void FromEndReadings::Read(std::span<const FileToRead> files, std::size_t /*memoryBudget*/,
+                           FromEndConsumer& consumer) {
   for (std::size_t index = 0; index < files.size(); ++index) {
     const std::filesystem::path& path = files[index].path;
     const std::optional<FileError> error = ReadSteadyFromEnd(
@@ -49,17 +55,6 @@ void ReadFilesFromEnd(std::span<const FileToRead> files, std::size_t /*memoryBud
         [&] { consumer.Restart(index); });
     consumer.Ended(index, error ? &*error : nullptr);
   }
-}
-
-// Nothing is set up for many files: each is read with plain calls.
-struct FromEndReadings::Kept {};
-
-FromEndReadings::FromEndReadings() : kept_(std::make_unique<Kept>()) {}
-FromEndReadings::~FromEndReadings() = default;
-
-void FromEndReadings::Read(std::span<const FileToRead> files, std::size_t memoryBudget,
-                           FromEndConsumer& consumer) {
-  ReadFilesFromEnd(files, memoryBudget, consumer);
 }
 
 FileContent ReadWholeFile(const std::filesystem::path& fileName) {
