@@ -80,8 +80,9 @@ std::optional<FileContent> ReadExactly(const std::filesystem::path& fileName, st
 }
 
 bool ChangedRecently(const FileStamp& stamp) {
-  const std::int64_t window = kUnsettledWindow.count() * StampTicksPerSecond();
-  return stamp.changeTime > StampClockNow() - window;
+  // In whole seconds of age, so that a window with no bound takes no product that overflows.
+  const std::int64_t age = StampClockNow() - stamp.changeTime;
+  return age < 0 || age / StampTicksPerSecond() < UnsettledWindow().count();
 }
 
 bool ReadsTheSameAgain(const std::filesystem::path& fileName, std::span<const char> bytes,

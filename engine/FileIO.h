@@ -81,12 +81,14 @@ struct FileStamp {
 
 // How long after its last change a file may still change with no sign in its stamp. A write
 // through a shared mapping moves the change time only when it makes a clean page dirty, so a page
-// stays writable unseen until the system writes it back: within 30 s on Linux by default, sooner
-// on Windows. A file whose change time is this recent, or ahead of the clock, is read a second
-// time and the bytes compared; one older is read once and trusted to its stamp.
-inline constexpr std::chrono::seconds kUnsettledWindow{60};
+// stays writable unseen until the system writes it back. A file whose change time is this recent,
+// or ahead of the clock, is read a second time and the bytes compared; one older is read once and
+// trusted to its stamp. Each platform's, never less than kLeastUnsettledWindow, and
+// std::chrono::seconds::max() where the system sets no bound; read from the system once.
+std::chrono::seconds UnsettledWindow();
+inline constexpr std::chrono::seconds kLeastUnsettledWindow{60};
 
-// Whether the stamp's change time lies within kUnsettledWindow of now, or ahead of it. The one
+// Whether the stamp's change time lies within UnsettledWindow() of now, or ahead of it. The one
 // place for that rule.
 bool ChangedRecently(const FileStamp& stamp);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -133,8 +134,11 @@ TEST_F(ReadFromEndTest, ReadsNothingBeforeTheBlock) {
 // What a reading proves: stamps that differ are a change, equal ones prove the bytes only when the
 // last change is older than the window.
 TEST_F(ReadFromEndTest, ARecentChangeIsOneWithinTheWindowOrAhead) {
+  ASSERT_GE(UnsettledWindow(), kLeastUnsettledWindow);
+  if (UnsettledWindow() > std::chrono::hours(24))
+    GTEST_SKIP() << "this system keeps written pages for a day or longer";
   const std::int64_t second = StampTicksPerSecond();
-  const std::int64_t window = kUnsettledWindow.count() * second;
+  const std::int64_t window = UnsettledWindow().count() * second;
   const struct {
     std::int64_t fromNow;
     bool recent;
@@ -142,7 +146,7 @@ TEST_F(ReadFromEndTest, ARecentChangeIsOneWithinTheWindowOrAhead) {
       {0, true},
       {-window + 5 * second, true},
       {-window - 5 * second, false},
-      {-3600 * second, false},
+      {-10 * window, false},
       {3600 * second, true},
   };
   for (const auto& c : cases) {

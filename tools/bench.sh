@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks, each under a heading, and prints every figure beside its target
-# (the figures without one are for reference). A file changed within the last minute is read
-# twice, so each part first reads the files it has just written (the recent_ figures), then waits
-# until they are older than that, and every figure after is for files at rest. The sides of each comparison run in turn and the figures are medians; on a shared
-# machine, compare CPU figures rather than wall times, and run it more than once.
+# (the figures without one are for reference). A recently changed file is read twice, so each part
+# first reads the files it has just written (the recent_ figures), then waits until they are older
+# than the machine's window, and every figure after is for files at rest; where that window is
+# longer than two minutes, it says so instead and the figures after are for recent files. The
+# sides of each comparison run in turn and the figures are medians; on a shared machine, compare
+# CPU figures rather than wall times, and run it more than once.
 #   many small files:  floor_cpu_ratio, same_calls_ratio, startup_ratio, and as root cold_ratio
 #   many or large names: many_names_cpu_ratio, many_names_peak_kib, large_names_count_peak_kib,
 #                        large_names_peak_kib

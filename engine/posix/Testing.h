@@ -2,6 +2,8 @@
 // engine's code that runs them.
 #pragma once
 
+#include <filesystem>
+
 #include "engine/posix/Memory.h"
 
 // While not 0, setting a ring up fails with this error, as it does where the kernel has no
@@ -16,3 +18,7 @@ void SetIoRingCallRefusal(int error, unsigned runs, bool afterSubmission = false
 // Where AvailableMemory() reads from now on, for tests that lay out the kernel's files in a folder
 // of their own; forgets what the last check found.
 void SetMemorySources(MemorySources sources);
+
+// Where UnsettledWindow() reads the kernel's write-back settings from now on, for tests that lay
+// them out in a folder of their own; forgets the window read before.
+void SetWriteBackSettings(std::filesystem::path settings);

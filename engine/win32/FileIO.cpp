@@ -63,3 +63,9 @@ std::int64_t StampClockNow() {
 std::int64_t StampTicksPerSecond() {
   return 10000000;
 }
+
+// Windows tells no bound on how long it may hold the written pages of a mapped view, as Linux
+// does in /proc/sys/vm, so the window stays at the least one.
+std::chrono::seconds UnsettledWindow() {
+  return kLeastUnsettledWindow;
+}

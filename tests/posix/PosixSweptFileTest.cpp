@@ -122,9 +122,8 @@ TEST_F(PosixSweptFileTest, NoResultSpansTwoSweeps) {
       if (!result.error) check(path, Strings(result.names));
     });
   };
-  // The file counts as changed recently only within the window from its last stamp: a slow build
-  // stops reading well before the window ends, where a mapping's writes would go unseen.
-  const auto stop = std::chrono::steady_clock::now() + kUnsettledWindow / 2;
+  // Five readings, or as many as half the least window allows on a slow build.
+  const auto stop = std::chrono::steady_clock::now() + kLeastUnsettledWindow / 2;
   for (int reading = 0; reading < 5 && std::chrono::steady_clock::now() < stop; ++reading) {
     try {
       TStringList names;
