@@ -140,26 +140,29 @@ class Parser {
         options.lineBuffered = true;
         break;
       case 'h':
-        Finish(Action::kHelp);
+        Ask(Action::kHelp);
         break;
       case 'V':
-        Finish(Action::kVersion);
+        Ask(Action::kVersion);
         break;
       default:
         break;
     }
-    return parsed_.action == Action::kRun;
+    return parsed_.action != Action::kUsageError;
   }
 
   void AddFile(const CommandLineArgument& argument) { parsed_.options.files.push_back(argument); }
 
+  // The first refusal is the one told.
   void Refuse(std::string message) {
-    Finish(Action::kUsageError);
+    if (parsed_.action == Action::kUsageError) return;
+    parsed_.action = Action::kUsageError;
     parsed_.usageError = std::move(message);
   }
 
   ParsedCommandLine Result() {
-    if (parsed_.action != Action::kRun) return {parsed_.action, {}, parsed_.usageError};
+    if (parsed_.action == Action::kUsageError) return {parsed_.action, {}, parsed_.usageError};
+    if (asked_ != Action::kRun) return {asked_, {}, {}};
     return std::move(parsed_);
   }
 
@@ -170,12 +173,14 @@ class Parser {
     modeSet_ = true;
   }
 
-  // Help, version and usage errors end the parsing: the first of them is what is done.
-  void Finish(Action action) {
-    if (parsed_.action == Action::kRun) parsed_.action = action;
+  // Help and version are done only once every option was checked, as a wrong one is refused
+  // beside them too; the first of the two asked for is the one done.
+  void Ask(Action action) {
+    if (asked_ == Action::kRun) asked_ = action;
   }
 
   ParsedCommandLine parsed_;
+  Action asked_ = Action::kRun;
   bool modeSet_ = false;
 };
 

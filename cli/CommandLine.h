@@ -35,6 +35,7 @@ struct ParsedCommandLine {
 
 // Options may come anywhere until "--"; short ones may be grouped, as in "-0r", and long ones
 // shortened to any prefix that names one option. A lone "-" is a file, standing for standard
-// input. On Windows, "/?" asks for the help too. With no file and no -r, the files are left empty
-// for the caller, who knows whether standard input can stand in.
+// input. On Windows, "/?" asks for the help too. Every option is checked before the help or the
+// version is done, so a wrong one is refused beside them too. With no file and no -r, the files are
+// left empty for the caller, who knows whether standard input can stand in.
 ParsedCommandLine ParseCommandLine(std::span<const CommandLineArgument> arguments);

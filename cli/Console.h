@@ -54,6 +54,7 @@ inline constexpr int kOutputClosedStatus = 141;
 struct StandardStreamKinds {
   bool inputToRead = false;       // standard input is a pipe or a file, not a terminal or closed
   bool outputOnTerminal = false;  // standard output is a terminal, whose reader waits for lines
+  bool inputClosed = false;       // the program was started without standard input
 };
 
 // The console program's entry function, called by the platform's entry point with the arguments

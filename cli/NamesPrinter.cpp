@@ -119,7 +119,9 @@ void NamesPrinter::PrintFolder(const fs::path& folder) {
 
 void NamesPrinter::PrintStandardInput() {
   PrintQueued();
-  PrintResult(kStandardInputName, ReadStandardInputNames(Keep()));
+  const FileNames result = ReadStandardInputNames(Keep());
+  if (result.error) return ReportUnread(kStandardInputName, *result.error, false);
+  PrintResult(kStandardInputName, result);
   if (lineBuffered_) out_.Flush();
 }
 
@@ -129,7 +131,7 @@ NameRun::Keep NamesPrinter::Keep() const {
 }
 
 void NamesPrinter::PrintResult(std::string_view shownPath, const FileNames& result) {
-  if (result.error) return ReportUnread(shownPath, *result.error);
+  if (result.error) return ReportUnread(shownPath, *result.error, true);
   const NameRun& names = result.names;
   switch (mode_) {
     case OutputMode::kNames:
@@ -166,9 +168,9 @@ void NamesPrinter::PrintPath(std::string_view shownPath) {
   out_.WriteParts(std::array{shownPath, std::string_view(&itemEnd_, 1)});
 }
 
-void NamesPrinter::ReportUnread(std::string_view shownPath, const FileError& error) {
+void NamesPrinter::ReportUnread(std::string_view shownPath, const FileError& error, bool walkable) {
   std::string message = std::string(shownPath) + ": " + error.cause;
-  if (!recursive_ && error.kind == FileError::Kind::kFolder) message += kFolderHint;
+  if (walkable && !recursive_ && error.kind == FileError::Kind::kFolder) message += kFolderHint;
   Report(message);
 }
 

@@ -43,7 +43,8 @@ class NamesPrinter {
   void PrintNames(std::string_view shownPath, const NameRun& names);
   void PrintItem(std::string_view shownPath, std::string_view item);
   void PrintPath(std::string_view shownPath);
-  void ReportUnread(std::string_view shownPath, const FileError& error);
+  // walkable: a folder there could be walked with -r, as standard input cannot.
+  void ReportUnread(std::string_view shownPath, const FileError& error, bool walkable);
   void Report(std::string_view message);
 
   TOutputStream& out_;

@@ -36,8 +36,9 @@ int Run(const ParsedCommandLine& command, TOutputStream& out, TOutputStream& err
   }
 }
 
-// What the streams change: standard input stands in for a missing FILE, as long as it is no
-// terminal that would wait for typing, and a terminal's reader sees each file once it is read.
+// What the streams change: standard input stands in for a missing FILE, as long as it is open
+// and no terminal that would wait for typing, and a terminal's reader sees each file once it is
+// read.
 void ApplyStreamKinds(const StandardStreamKinds& kinds, ParsedCommandLine& command) {
   NamesOptions& options = command.options;
   if (command.action != ParsedCommandLine::Action::kRun) return;
@@ -45,7 +46,7 @@ void ApplyStreamKinds(const StandardStreamKinds& kinds, ParsedCommandLine& comma
   if (!options.files.empty() || options.recursive) return;
   if (!kinds.inputToRead) {
     command.action = ParsedCommandLine::Action::kUsageError;
-    command.usageError = kNoFile;
+    command.usageError = kinds.inputClosed ? kNoFileInputClosed : kNoFile;
     return;
   }
   options.files.push_back({"-", "-"});

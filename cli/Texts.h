@@ -17,6 +17,8 @@ inline constexpr char kAmbiguousOption[] = "ambiguous option";
 inline constexpr char kTakesNoValue[] = "takes no value";
 inline constexpr char kNoFile[] =
     "no FILE given, no -r to walk the current folder, and standard input is a terminal";
+inline constexpr char kNoFileInputClosed[] =
+    "no FILE given, no -r to walk the current folder, and standard input is closed";
 inline constexpr char kModesExcludeEachOther[] = "-c, -l and -L exclude each other";
 // Where standard input's path would show.
 inline constexpr char kStandardInputName[] = "(standard input)";
@@ -26,8 +28,8 @@ inline constexpr char kFolderHint[] = " (use -r to walk it)";
 inline constexpr char kHelpBody[] = R"help(
 Print the names that close each FILE, last name first, as the list file of
 Quenlarch has them: the same bytes, each followed by a newline. A FILE of -
-is standard input, and so is no FILE without -r when standard input is not
-a terminal.
+is standard input, and so is no FILE without -r when standard input is
+neither a terminal nor closed.
 
   -0, --null                 end each path and name with a NUL byte instead,
                              which no name holds

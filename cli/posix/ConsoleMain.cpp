@@ -39,7 +39,9 @@ int main(int argc, char** argv) {
   DescriptorStream out(STDOUT_FILENO, true, closed);
   DescriptorStream err(STDERR_FILENO, false, closed);
   // A closed input is no empty file to read: it was never given.
-  const StandardStreamKinds kinds{!closed[STDIN_FILENO] && ::isatty(STDIN_FILENO) == 0,
-                                  !closed[STDOUT_FILENO] && ::isatty(STDOUT_FILENO) != 0};
+  const StandardStreamKinds kinds{
+      .inputToRead = !closed[STDIN_FILENO] && ::isatty(STDIN_FILENO) == 0,
+      .outputOnTerminal = !closed[STDOUT_FILENO] && ::isatty(STDOUT_FILENO) != 0,
+      .inputClosed = closed[STDIN_FILENO]};
   return RunConsoleProgram(arguments, out, err, kinds);
 }

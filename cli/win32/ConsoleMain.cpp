@@ -63,7 +63,8 @@ int wmain(int argc, wchar_t** argv) {
   // A program started without standard input has no handle there: nothing to read.
   const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
   const bool inputGiven = input != nullptr && input != INVALID_HANDLE_VALUE;
-  const StandardStreamKinds kinds{inputGiven && !IsConsole(input),
-                                  IsConsole(::GetStdHandle(STD_OUTPUT_HANDLE))};
+  const StandardStreamKinds kinds{.inputToRead = inputGiven && !IsConsole(input),
+                                  .outputOnTerminal = IsConsole(::GetStdHandle(STD_OUTPUT_HANDLE)),
+                                  .inputClosed = !inputGiven};
   return RunConsoleProgram(arguments, *out, *err, kinds);
 }

@@ -9,6 +9,8 @@
 
 namespace {
 
+ClosedStandardStreams closedAtStart{};
+
 // Each stays open for the life of the program, as the stream it stands for would. Going from the
 // lowest, the number that open gives is the stream's own.
 ClosedStandardStreams OpenNullOnClosedStreams() noexcept {
@@ -24,7 +26,11 @@ ClosedStandardStreams OpenNullOnClosedStreams() noexcept {
 }  // namespace
 
 ClosedStandardStreams PrepareProcess() noexcept {
-  const ClosedStandardStreams closed = OpenNullOnClosedStreams();
+  closedAtStart = OpenNullOnClosedStreams();
   std::signal(SIGXFSZ, SIG_IGN);
-  return closed;
+  return closedAtStart;
+}
+
+ClosedStandardStreams ClosedAtStart() noexcept {
+  return closedAtStart;
 }

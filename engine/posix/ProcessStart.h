@@ -11,3 +11,6 @@ using ClosedStandardStreams = std::array<bool, 3>;
 // file-size limit fails the write with EFBIG, which is reported, instead of ending the program.
 // Returns which streams were closed, as what is written there is lost.
 ClosedStandardStreams PrepareProcess() noexcept;
+
+// What PrepareProcess found closed; none before it ran.
+ClosedStandardStreams ClosedAtStart() noexcept;

@@ -1,9 +1,14 @@
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "engine/FileIO.h"
 #include "engine/posix/FileReads.h"
+#include "engine/posix/ProcessStart.h"
 
 FileContent ReadStandardInput(const std::filesystem::path& shownName) {
+  // A closed standard input is no empty one: the /dev/null that stands in keeps its number only.
+  if (ClosedAtStart()[STDIN_FILENO]) throw FileFailure(SystemFileError(shownName, EBADF));
   // A pipe or a terminal reports no size, so the buffer grows as the bytes come.
   return ReadStream(
       shownName, [&](std::span<char> into) { return ReadSomeOf(STDIN_FILENO, into, shownName); });

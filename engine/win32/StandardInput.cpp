@@ -6,6 +6,9 @@
 
 FileContent ReadStandardInput(const std::filesystem::path& shownName) {
   const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  // A program started without standard input has no handle there, which is no empty input.
+  if (input == nullptr || input == INVALID_HANDLE_VALUE)
+    throw FileFailure(SystemFileError(shownName, ERROR_INVALID_HANDLE));
   // A pipe or a console reports no size, so the buffer grows as the bytes come.
   return ReadStream(shownName, [&](std::span<char> into) {
     DWORD got = 0;

@@ -212,6 +212,7 @@ TEST_F(NamesCommandTest, AWrongCommandLineGetsAOneLineHint) {
   const struct {
     std::vector<std::string> arguments;
     std::string error;
+    StandardStreamKinds kinds = {};
   } cases[] = {
       {{"-x", "a.ogf"}, "unknown option -x"},
       {{"-rx"}, "unknown option -x"},  // the letter, not the group
@@ -224,12 +225,19 @@ TEST_F(NamesCommandTest, AWrongCommandLineGetsAOneLineHint) {
       {{"--count=2", "a.ogf"}, "--count takes no value"},
       {{"--cou=", "a.ogf"}, "--count takes no value"},
       {{"-c", "a.ogf", "-L"}, "-c, -l and -L exclude each other"},
+      // Every option is checked before the help or the version is done.
+      {{"--help", "--bogus"}, "unknown option --bogus"},
+      {{"a.ogf", "-rh", "-x"}, "unknown option -x"},
+      {{"-V", "-c", "-L"}, "-c, -l and -L exclude each other"},
       {{"-0"}, "no FILE given, no -r to walk the current folder, and standard input is a terminal"},
       {{}, "no FILE given, no -r to walk the current folder, and standard input is a terminal"},
+      {{"-c"},
+       "no FILE given, no -r to walk the current folder, and standard input is closed",
+       {.inputClosed = true}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
-    const Outcome run = RunNames(c.arguments);
+    const Outcome run = RunNames(c.arguments, c.kinds);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "quenlarch-names: " + c.error +
@@ -238,7 +246,7 @@ TEST_F(NamesCommandTest, AWrongCommandLineGetsAOneLineHint) {
 }
 
 TEST_F(NamesCommandTest, HelpAndVersionGoToStandardOutput) {
-  const std::vector<std::string> helps[] = {{"--help"}, {"-h"}, {"a.ogf", "-rh", "-x"}};
+  const std::vector<std::string> helps[] = {{"--help"}, {"-h"}, {"a.ogf", "-rh", "--version"}};
   for (const auto& arguments : helps) {
     SCOPED_TRACE(testing::PrintToString(arguments));
     const Outcome run = RunNames(arguments);

@@ -140,9 +140,9 @@ std::filesystem::path NamesProgram() {
 }
 
 // Runs quenlarch-names in the folder with the console screen as its standard output and error,
-// and waits for it to end.
+// and no standard input, and waits for it to end; its exit status goes to status where given.
 void RunNamesOnConsole(const std::wstring& arguments, const std::filesystem::path& folder,
-                       HANDLE screen) {
+                       HANDLE screen, DWORD* status = nullptr) {
   const std::filesystem::path program = NamesProgram();
   std::wstring commandLine = L"\"" + program.native() + L"\" " + arguments;
   STARTUPINFOW startup{};
@@ -157,6 +157,9 @@ void RunNamesOnConsole(const std::wstring& arguments, const std::filesystem::pat
   const OwnedProcess process(started);
   // Minutes: a first start under Wine on a loaded machine is slow.
   ASSERT_EQ(::WaitForSingleObject(process.Handle(), 900000), WAIT_OBJECT_0);
+  if (status) {
+    ASSERT_TRUE(::GetExitCodeProcess(process.Handle(), status));
+  }
 }
 
 class ConsoleProgramTest : public TempDirTest {};
@@ -173,6 +176,33 @@ TEST_F(ConsoleProgramTest, WritesAPathThatIsNotAsciiToAConsoleAsItsCharacters) {
             file + std::wstring(ConsoleScreen::kWidth - file.size(), L' '));
   EXPECT_TRUE(rows.substr(ConsoleScreen::kWidth).starts_with(L"quenlarch-names: missing.ogf: "))
       << Narrow(rows);
+}
+
+// A program started without standard input has no handle there: named as "-", it is the error
+// of a file, and with no FILE the usage error says that it is closed, not a terminal.
+TEST_F(ConsoleProgramTest, AMissingStandardInputIsClosed) {
+  const std::wstring invalidHandle = Widen(TrimSystemText(SysErrorMessage(ERROR_INVALID_HANDLE)));
+  const struct {
+    std::wstring arguments;
+    DWORD status;
+    std::wstring error;
+  } cases[] = {
+      {L"-c -", 1, L"quenlarch-names: (standard input): " + invalidHandle},
+      {L"-c", 2,
+       L"quenlarch-names: no FILE given, no -r to walk the current folder, and standard input is "
+       L"closed. Usage: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.arguments));
+    const ConsoleScreen screen;
+    ASSERT_TRUE(screen.Get()) << "no console: " << ::GetLastError();
+    DWORD status = 0;
+    RunNamesOnConsole(c.arguments, Dir(), screen.Get(), &status);
+    EXPECT_EQ(status, c.status);
+    // The message may run on to the second row, which the console leaves no gap before.
+    const std::wstring rows = screen.Read(2 * ConsoleScreen::kWidth);
+    EXPECT_TRUE(rows.starts_with(c.error)) << Narrow(rows);
+  }
 }
 
 // The screen's text split at blanks, tabs and NULs, however the console shows those.

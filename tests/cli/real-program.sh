@@ -34,6 +34,12 @@ run 2 --no-such-option other.ogf
 if [ "$(wc -l <err)" != 1 ] || ! grep -q '^quenlarch-names: .*Usage: ' err; then
   fail "usage error: $(cat err)"
 fi
+# Every option is checked before the help or the version is done.
+for arguments in "--help --bogus" "-V -x other.ogf"; do
+  # shellcheck disable=SC2086 # the words are the arguments
+  run 2 $arguments
+  [ ! -s out ] || fail "$arguments printed: $(head -c 300 out)"
+done
 echo "exit statuses: passed"
 
 # Windows' own way to ask for the help.
@@ -64,6 +70,20 @@ printf '\0p\0' | run 0 -c
 [ "$(cat out)" = 1 ] || fail "no FILE from a pipe: $(od -An -c out)"
 run 0 -c </dev/null
 [ "$(cat out)" = 0 ] || fail "no FILE from /dev/null: $(od -An -c out)"
+# A closed standard input is no empty one: named as "-", the error of a file, and with no FILE
+# the usage error says that it is closed. (Wine gives a program a handle there all the same; the
+# Windows tests start it without one.)
+if [[ ${program[-1]} != *.exe ]]; then
+  run 1 -c other.ogf - <&-
+  [ "$(cat out)" = "$(printf 'other.ogf\t1')" ] || fail "- closed: $(od -An -c out)"
+  grep -qx 'quenlarch-names: (standard input): Bad file descriptor' err || fail "- closed: $(cat err)"
+  run 2 -c <&-
+  grep -q 'and standard input is closed\. Usage: ' err || fail "no FILE, closed: $(cat err)"
+fi
+# A folder as standard input cannot be walked: its error has no hint of -r.
+run 1 -c - <.
+grep -q '^quenlarch-names: (standard input): ' err || fail "- a folder: $(cat err)"
+! grep -q -- '-r' err || fail "- a folder: $(cat err)"
 echo "standard input: passed"
 
 # An output that cannot be written: one message and status 1, for the help and the version too,
