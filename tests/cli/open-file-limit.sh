@@ -9,7 +9,7 @@ program=$1
 source "$(dirname "$0")/common.sh"
 
 # The program inherits only the standard streams, so that the lowest workable limit is known.
-for fd in /proc/$$/fd/*; do
+for fd in "/proc/$$/fd"/*; do
   fd=${fd##*/}
   if [ "$fd" -gt 2 ]; then eval "exec $fd>&-" 2>/dev/null || true; fi
 done
@@ -43,7 +43,9 @@ for tree in deep40 deep120 flat; do
   for ((limit = lowest; limit <= highest; limit++)); do
     status=0
     (ulimit -n "$limit" && exec "$program" -r "$tree") >out 2>err || status=$?
-    [ "$status" = 0 ] && [ ! -s err ] || fail "$tree at ulimit -n $limit: status $status: $(cat err)"
+    if [ "$status" != 0 ] || [ -s err ]; then
+      fail "$tree at ulimit -n $limit: status $status: $(cat err)"
+    fi
     cmp -s out expected || fail "$tree at ulimit -n $limit: other output"
   done
   status=0
