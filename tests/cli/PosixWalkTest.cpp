@@ -234,6 +234,9 @@ TEST_F(PosixWalkTest, ATreeDeeperThanTheOpenFileLimitIsWalked) {
 // Where opening a folder finds no descriptor to spare, the walk lets go of more of those above it
 // and goes on, rather than failing the folder.
 TEST_F(PosixWalkTest, AWalkLetsGoOfMoreFoldersWhereDescriptorsRunOut) {
+  // The sanitizers' check of an object's type needs a free descriptor of its own: with none, it
+  // takes every object for a broken one.
+  if (kAddressSanitizer) GTEST_SKIP() << "the sanitizers need a descriptor of their own";
   const std::vector<std::string> expected = ChainOfFolders(Dir(), 40);
   const std::string outcome = ErrorInChild([&] {
     const OpenFileRoom room = OpenFilesLeft();
