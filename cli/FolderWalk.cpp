@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/Texts.h"
 #include "engine/FolderListing.h"
 
 namespace fs = std::filesystem;
@@ -73,83 +74,160 @@ std::vector<FolderEntry> WalkedEntries(const OpenFolder& folder) {
   return entries;
 }
 
-// Folders held open at once on the way down, besides the top one. Those above them are opened
-// again from the nearest open one when the walk comes back, so that a tree of any depth fits in
-// any open-file limit, and a folder swapped for a link meanwhile is refused, not followed.
-constexpr std::size_t kOpenLevels = 16;
-
-// One folder on the way down: its entries, taken in turn, and the folder itself while it is the
-// top one or among the deepest. A file's path is the folder's prefix, the folder joined with
-// nothing, and the file's name.
+// One folder on the way down: its entries, taken in turn, and the folder itself while it is held
+// open. A file's path is the folder's prefix, the folder joined with nothing, and the file's name.
 struct Level {
-  std::shared_ptr<const OpenFolder> folder;  // nothing while closed
+  std::shared_ptr<const OpenFolder> folder;  // nothing while let go
+  OpenFolder::Identity identity;
   fs::path path;
   std::vector<FolderEntry> entries;
   fs::path::string_type prefix = (path / "").native();
   std::size_t next = 0;
 };
 
-// Lets go of the folders between the top one and the deepest kOpenLevels; files found in them
-// and not yet read still hold theirs.
-void CloseSurplus(std::vector<Level>& levels) {
-  for (std::size_t i = 1; i + kOpenLevels < levels.size(); ++i) levels[i].folder.reset();
-}
+constexpr std::size_t kNoLevel = static_cast<std::size_t>(-1);
 
-// The folder of the level at index, opened again from the nearest open level above it if it was
-// let go; those on the way are let go again unless they are among the deepest.
-std::shared_ptr<const OpenFolder> FolderOf(std::vector<Level>& levels, std::size_t index) {
-  std::size_t open = index;
-  while (!levels[open].folder) --open;  // the top one is never let go
-  for (std::size_t i = open + 1; i <= index; ++i) {
-    const FolderEntry entry{levels[i].path.filename().native(), FolderEntry::Kind::kFolder};
-    levels[i].folder = std::make_shared<const OpenFolder>(*levels[i - 1].folder, entry);
-    if (i - 1 > 0 && i - 1 + kOpenLevels <= index) levels[i - 1].folder.reset();
-  }
-  return levels[index].folder;
-}
+// Holds the deepest folders open, and the top one while there is room, up to a number that
+// shrinks where the system has no descriptor to spare. Those let go of are opened again from the
+// nearest open one, or the top one from its path, when the walk comes back to them, and each
+// must be the folder that was listed: one put in its place, or a link, is refused, not followed.
+class Walk {
+ public:
+  Walk(const FoundFileHandler& onFile, const ErrorHandler& onError, std::size_t openAtOnce)
+      : onFile_(onFile), onError_(onError), openAtOnce_(std::max<std::size_t>(openAtOnce, 1)) {}
 
-// Opens and lists the folder that open gives, as the next level down; reports it when it fails.
-template <typename Open>
-void Enter(std::vector<Level>& levels, const fs::path& shown, const Open& open,
-           const ErrorHandler& onError) {
-  try {
-    auto folder = std::make_shared<const OpenFolder>(open());
-    std::vector<FolderEntry> entries = WalkedEntries(*folder);
-    levels.push_back({std::move(folder), shown, std::move(entries)});
-    CloseSurplus(levels);
-  } catch (const FileFailure& failure) {
-    onError(shown, failure.Error());
+  void Run(const fs::path& top) {
+    Enter(top, kNoLevel, [&] { return OpenFolder(top); });
+    while (!levels_.empty()) {
+      if (levels_.back().next == levels_.back().entries.size()) {
+        Drop(levels_.size() - 1);
+        continue;
+      }
+      const std::shared_ptr<const OpenFolder> open = Reach();
+      if (!open) continue;
+      Level& level = levels_.back();
+      const FolderEntry& entry = level.entries[level.next++];
+      if (entry.kind == FolderEntry::Kind::kFile) {
+        const std::size_t nameStart = level.prefix.size();
+        onFile_({level.prefix + entry.name, entry.listedRegular, open, nameStart});
+      } else {
+        Enter(level.path / entry.name, levels_.size() - 1,
+              [&] { return OpenFolder(*open, entry); });
+      }
+    }
   }
-}
+
+ private:
+  // Opens and lists the folder that open gives, as the next level down; reports it when it fails.
+  template <typename Open>
+  void Enter(const fs::path& shown, std::size_t parent, const Open& open) {
+    try {
+      std::shared_ptr<const OpenFolder> folder = OpenWithRoom(parent, open);
+      std::vector<FolderEntry> entries = WalkedEntries(*folder);
+      const OpenFolder::Identity identity = folder->SystemIdentity();
+      levels_.push_back({nullptr, identity, shown, std::move(entries)});
+      Hold(levels_.size() - 1, std::move(folder));
+    } catch (const FileFailure& failure) {
+      onError_(shown, failure.Error());
+    }
+  }
+
+  // The deepest level's folder, opened again if it was let go. Where that fails, the folder that
+  // could not be reached is reported, and the walk goes on after it.
+  std::shared_ptr<const OpenFolder> Reach() {
+    const std::size_t deepest = levels_.size() - 1;
+    std::size_t index = deepest;
+    while (index != kNoLevel && !levels_[index].folder) --index;
+    for (++index; index <= deepest; ++index) {
+      try {
+        Hold(index, Reopened(index));
+      } catch (const FileFailure& failure) {
+        onError_(levels_[index].path, failure.Error());
+        Drop(index);
+        return nullptr;
+      }
+    }
+    return levels_[deepest].folder;
+  }
+
+  // The folder of the level at index, whose parent is open, opened again and checked to be the
+  // one that was listed.
+  std::shared_ptr<const OpenFolder> Reopened(std::size_t index) {
+    Level& level = levels_[index];
+    std::shared_ptr<const OpenFolder> folder;
+    if (index == 0) {
+      folder = OpenWithRoom(kNoLevel, [&] { return OpenFolder(level.path); });
+    } else {
+      const FolderEntry entry{level.path.filename().native(), FolderEntry::Kind::kFolder};
+      const OpenFolder& parent = *levels_[index - 1].folder;
+      folder = OpenWithRoom(index - 1, [&] { return OpenFolder(parent, entry); });
+    }
+    if (folder->SystemIdentity() != level.identity)
+      throw FileFailure(
+          FoundFileError(level.path, FileError::Kind::kChangedWhileRead, kFolderReplaced));
+    return folder;
+  }
+
+  // Opens a folder with room for it: the walk lets go of others, sparing the parent, so that
+  // no more than openAtOnce_ are open with it, and lets go of more for good where the system has
+  // no descriptor to spare.
+  template <typename Open>
+  std::shared_ptr<const OpenFolder> OpenWithRoom(std::size_t parent, const Open& open) {
+    LetGoDownTo(openAtOnce_ - 1, parent);
+    for (;;) {
+      try {
+        return std::make_shared<const OpenFolder>(open());
+      } catch (const FileFailure& failure) {
+        if (failure.Error().kind != FileError::Kind::kTooManyOpenFiles) throw;
+        openAtOnce_ = std::max<std::size_t>(open_, 1);
+        if (!LetGoOne(parent)) throw;
+      }
+    }
+  }
+
+  void Hold(std::size_t index, std::shared_ptr<const OpenFolder> folder) {
+    levels_[index].folder = std::move(folder);
+    ++open_;
+    LetGoDownTo(openAtOnce_, index);
+  }
+
+  // Lets go of folders, sparing the one at keep, until no more than most are open.
+  void LetGoDownTo(std::size_t most, std::size_t keep) {
+    while (open_ > most && LetGoOne(keep)) {
+    }
+  }
+
+  // Lets go of the open folder nearest the top but below it, else of the top one, which is
+  // opened again from its path; never of the one at keep. Files found in it and not yet read
+  // still hold it. False when nothing else is open.
+  bool LetGoOne(std::size_t keep) {
+    for (std::size_t index = 1; index <= levels_.size(); ++index) {
+      Level& level = levels_[index % levels_.size()];
+      if (index % levels_.size() == keep || !level.folder) continue;
+      level.folder.reset();
+      --open_;
+      return true;
+    }
+    return false;
+  }
+
+  // Ends the walk of the level at index and of those below it.
+  void Drop(std::size_t index) {
+    for (std::size_t below = index; below < levels_.size(); ++below)
+      if (levels_[below].folder) --open_;
+    levels_.resize(index);
+  }
+
+  const FoundFileHandler& onFile_;
+  const ErrorHandler& onError_;
+  std::size_t openAtOnce_;
+  std::vector<Level> levels_;
+  std::size_t open_ = 0;  // the levels whose folder is held open
+};
 
 }  // namespace
 
 void WalkOgfFiles(const fs::path& folder, const FoundFileHandler& onFile,
-                  const ErrorHandler& onError) {
-  std::vector<Level> levels;
-  Enter(
-      levels, folder, [&] { return OpenFolder(folder); }, onError);
-  while (!levels.empty()) {
-    Level& level = levels.back();
-    if (level.next == level.entries.size()) {
-      levels.pop_back();
-      continue;
-    }
-    std::shared_ptr<const OpenFolder> open;
-    try {
-      open = FolderOf(levels, levels.size() - 1);
-    } catch (const FileFailure& failure) {  // it was moved or swapped since it was listed
-      onError(level.path, failure.Error());
-      levels.pop_back();
-      continue;
-    }
-    const FolderEntry& entry = level.entries[level.next++];
-    if (entry.kind == FolderEntry::Kind::kFile) {
-      const std::size_t nameStart = level.prefix.size();
-      onFile({level.prefix + entry.name, entry.listedRegular, std::move(open), nameStart});
-    } else {
-      Enter(
-          levels, level.path / entry.name, [&] { return OpenFolder(*open, entry); }, onError);
-    }
-  }
+                  const ErrorHandler& onError, std::size_t openAtOnce) {
+  Walk(onFile, onError, openAtOnce).Run(folder);
 }

@@ -1,5 +1,6 @@
 #include "cli/NamesPrinter.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "cli/GuardedOutput.h"
 #include "cli/Texts.h"
 #include "engine/FolderListing.h"
+#include "engine/System.h"
 
 namespace fs = std::filesystem;
 
@@ -33,8 +35,10 @@ FileNames ReadStandardInputNames(NameRun::Keep keep) {
 // Many files to a ring, yet few enough that the output soon follows the walk.
 constexpr std::size_t kBatchSize = 1024;
 // Each queued file holds its folder open: a batch of files from many small folders, deep in a
-// tree, goes before it holds more folders than this.
+// tree, goes before it holds more folders than this, or fewer at a low open-file limit.
 constexpr std::size_t kFoldersAtOnce = 16;
+// A walk needs a folder and a file open at once.
+constexpr std::size_t kWalkNeeds = 2;
 
 // A path's text: where the system's paths are bytes, those bytes, with no copy made; else made in
 // converted.
@@ -81,7 +85,7 @@ void NamesPrinter::Queue(FileToRead file, std::optional<std::string> shownPath) 
   }
   queued_.push_back(std::move(file));
   queuedShown_.push_back(std::move(shownPath));
-  if (queued_.size() == kBatchSize || queuedFolders_ == kFoldersAtOnce) PrintQueued();
+  if (queued_.size() == kBatchSize || queuedFolders_ >= foldersAtOnce_) PrintQueued();
 }
 
 void NamesPrinter::PrintQueued() {
@@ -105,15 +109,25 @@ std::string_view NamesPrinter::ShownPath(std::size_t index) {
   return TextOf(queued_[index].path, shown_);
 }
 
-// An empty folder is the current one, whose files show as relative paths.
+// An empty folder is the current one, whose files show as relative paths. The descriptors left
+// go a third to the walk's folders, a third to those of the files queued, and the rest to reading
+// them, which takes no more than it finds; the output is the same at any limit.
 void NamesPrinter::PrintFolder(const fs::path& folder) {
   PrintQueued();
+  const auto shown = [](const fs::path& path) { return PathText(path.empty() ? "." : path); };
+  const OpenFileRoom room = OpenFilesLeft();
+  if (room.left < kWalkNeeds)
+    return Report(shown(folder) + ": " + kOpenFileLimitBefore + std::to_string(room.limit) +
+                  kOpenFileLimitAfter);
+  const std::size_t share = std::max<std::size_t>(room.left / 3, 1);
+  foldersAtOnce_ = std::min(share, kFoldersAtOnce);
   WalkOgfFiles(
       folder, [this](FileToRead file) { Queue(std::move(file)); },
-      [this](const fs::path& unlisted, const FileError& error) {
+      [&](const fs::path& unlisted, const FileError& error) {
         PrintQueued();  // what comes before it in the walk's order shows first
-        Report(PathText(unlisted.empty() ? "." : unlisted) + ": " + error.cause);
-      });
+        Report(shown(unlisted) + ": " + error.cause);
+      },
+      std::min(share, kWalkOpenFolders));
   PrintQueued();
 }
 

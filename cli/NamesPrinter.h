@@ -61,7 +61,8 @@ class NamesPrinter {
   std::vector<FileToRead> queued_;
   std::vector<std::optional<std::string>> queuedShown_;
   std::string shown_;  // a queued path's text, where the system's paths are not bytes
-  // The folders that the queued files hold open, and the last of them.
+  // The folders that the queued files hold open, and the last of them; at most foldersAtOnce_.
+  std::size_t foldersAtOnce_ = 1;
   std::size_t queuedFolders_ = 0;
   const OpenFolder* lastQueuedFolder_ = nullptr;
 };

@@ -22,6 +22,12 @@ inline constexpr char kNoFileInputClosed[] =
 inline constexpr char kModesExcludeEachOther[] = "-c, -l and -L exclude each other";
 // Where standard input's path would show.
 inline constexpr char kStandardInputName[] = "(standard input)";
+// Why a folder that a walk let go of is not walked on when it comes back to it.
+inline constexpr char kFolderReplaced[] = "folder replaced while it was walked";
+// Why a folder is not walked at all, around the open-file limit's figure.
+inline constexpr char kOpenFileLimitBefore[] = "the open-file limit of ";
+inline constexpr char kOpenFileLimitAfter[] =
+    " (ulimit -n) leaves too few to hold a folder and a file open";
 // After the reason why a folder named without -r cannot be read.
 inline constexpr char kFolderHint[] = " (use -r to walk it)";
 

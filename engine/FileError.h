@@ -16,6 +16,7 @@ struct FileError {
     kNotRegularFile,  // a device, a FIFO, a socket, a console, ...
     kNoAccess,
     kOutOfMemory,
+    kTooManyOpenFiles,  // the process, or the system, holds as many files open as it may
     kChangedWhileRead,
     kOther,
   };

@@ -2,6 +2,7 @@
 // subfolders reached from it, so that a walk goes to any depth.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -29,6 +30,14 @@ class OpenFolder {
  public:
   // What the platform holds of the open folder; each backend defines it.
   struct Handle;
+  // What tells the folder from every other while it exists (on POSIX its device and inode): a
+  // walk that opens a folder again checks that it is the same one, not one put in its place. All
+  // zero where the backend keeps none.
+  struct Identity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    bool operator==(const Identity&) const = default;
+  };
 
   // The folder at path; an empty path is the current folder. Raises FileFailure naming the path
   // when it cannot be opened.
@@ -48,8 +57,10 @@ class OpenFolder {
   std::vector<FolderEntry> Entries() const;
 
   const Handle& SystemHandle() const { return *handle_; }
+  const Identity& SystemIdentity() const { return identity_; }
 
  private:
   std::filesystem::path path_;
   std::unique_ptr<Handle> handle_;
+  Identity identity_;
 };

@@ -2,6 +2,7 @@
 // of paths and of the system's error codes, and the program's own path.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -20,6 +21,14 @@ std::string SystemErrorText(int code);
 
 // The system's error code for "out of memory".
 int OutOfMemoryErrorCode();
+
+// The system's limit on the files and folders that the process holds open at once, and how many
+// more it may open now; both the largest size_t where no limit applies that a program could meet.
+struct OpenFileRoom {
+  std::size_t limit;
+  std::size_t left;
+};
+OpenFileRoom OpenFilesLeft();
 
 // The program's own full path, found once and kept for the life of the program.
 std::filesystem::path ProgramPath();

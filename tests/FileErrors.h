@@ -25,6 +25,8 @@ inline std::string KindName(FileError::Kind kind) {
       return "no access";
     case FileError::Kind::kOutOfMemory:
       return "out of memory";
+    case FileError::Kind::kTooManyOpenFiles:
+      return "too many open files";
     case FileError::Kind::kChangedWhileRead:
       return "changed while read";
     case FileError::Kind::kOther:

@@ -3,13 +3,17 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <span>
 
 #include "engine/FileError.h"
 #include "engine/posix/FileDescriptor.h"
+#include "engine/posix/FileReads.h"
 #include "engine/posix/FolderHandle.h"
+#include "engine/posix/Testing.h"
 
 namespace fs = std::filesystem;
 
@@ -21,9 +25,24 @@ FileFailure LastError(const fs::path& path) {
   return FileFailure(SystemFileError(path, errno));
 }
 
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
+unsigned listingInterruptions = 0;
+
+// The next entries of the folder, from its descriptor's position, into the buffer: their bytes,
+// 0 at the end, or -1 with errno set.
+ssize_t ListSome(int folder, std::span<char> into) {
+  if (listingInterruptions > 0) {
+    --listingInterruptions;
+    errno = EINTR;
+    return -1;
+  }
+  return ::getdents64(folder, into.data(), into.size());
+}
+
+OpenFolder::Identity IdentityOf(int folder, const fs::path& path) {
+  struct stat status {};
+  if (::fstat(folder, &status) != 0) throw LastError(path);
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
 
 // Where the listing does not tell (a link, or a file system that lists no types), an fstatat of the
 // entry does. An entry that vanished meanwhile is simply not there.
@@ -41,7 +60,7 @@ FolderEntry::Kind LookedUpKind(int folder, const char* name, unsigned char type)
   return toFile ? FolderEntry::Kind::kFile : FolderEntry::Kind::kOther;
 }
 
-FolderEntry EntryOf(int folder, const dirent& listed) {
+FolderEntry EntryOf(int folder, const dirent64& listed) {
   FolderEntry entry{listed.d_name, FolderEntry::Kind::kOther};
   switch (listed.d_type) {
     case DT_DIR:
@@ -67,6 +86,10 @@ bool IsDotOrDotDot(const char* name) {
 
 }  // namespace
 
+void SetListingInterruptions(unsigned count) {
+  listingInterruptions = count;
+}
+
 bool IsFolder(const fs::path& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
@@ -75,6 +98,7 @@ bool IsFolder(const fs::path& path) {
 OpenFolder::OpenFolder(const fs::path& path) : path_(path), handle_(std::make_unique<Handle>()) {
   handle_->fd = FileDescriptor(::open(path.empty() ? "." : path.c_str(), kFolderFlags));
   if (!handle_->fd.Valid()) throw LastError(path_);
+  identity_ = IdentityOf(handle_->fd.Get(), path_);
 }
 
 OpenFolder::OpenFolder(const OpenFolder& parent, const FolderEntry& entry)
@@ -82,29 +106,29 @@ OpenFolder::OpenFolder(const OpenFolder& parent, const FolderEntry& entry)
   handle_->fd = FileDescriptor(
       ::openat(parent.handle_->fd.Get(), entry.name.c_str(), kFolderFlags | O_NOFOLLOW));
   if (!handle_->fd.Valid()) throw LastError(path_);
+  identity_ = IdentityOf(handle_->fd.Get(), path_);
 }
 
 OpenFolder::OpenFolder(OpenFolder&&) noexcept = default;
 OpenFolder& OpenFolder::operator=(OpenFolder&&) noexcept = default;
 OpenFolder::~OpenFolder() = default;
 
-// The listing goes through a copy of the descriptor, which it closes, so that a deep walk holds
-// one descriptor per level and no listing buffers.
+// The listing reads the folder's own descriptor from its start, with no second descriptor, which
+// a walk at the open-file limit may not have. A call that a signal cut short took no entries, and
+// is made again.
 std::vector<FolderEntry> OpenFolder::Entries() const {
   const int fd = handle_->fd.Get();
-  FileDescriptor copy(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
-  if (!copy.Valid()) throw LastError(path_);
-  const std::unique_ptr<DIR, DirCloser> dir(::fdopendir(copy.Get()));
-  if (!dir) throw LastError(path_);
-  copy.Release();
-  ::rewinddir(dir.get());
+  if (::lseek(fd, 0, SEEK_SET) != 0) throw LastError(path_);
   std::vector<FolderEntry> entries;
+  alignas(dirent64) char buffer[32768];
   for (;;) {
-    errno = 0;
-    const dirent* listed = ::readdir(dir.get());
-    if (listed == nullptr) break;
-    if (!IsDotOrDotDot(listed->d_name)) entries.push_back(EntryOf(fd, *listed));
+    const ssize_t got = RetryOnSignal([&] { return ListSome(fd, buffer); });
+    if (got < 0) throw LastError(path_);
+    if (got == 0) return entries;
+    for (ssize_t at = 0; at < got;) {
+      const auto& listed = *reinterpret_cast<const dirent64*>(buffer + at);
+      at += listed.d_reclen;
+      if (!IsDotOrDotDot(listed.d_name)) entries.push_back(EntryOf(fd, listed));
+    }
   }
-  if (errno != 0) throw LastError(path_);
-  return entries;
 }

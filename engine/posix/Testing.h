@@ -15,6 +15,10 @@ void SetIoRingRefusal(int error);
 // so that the failure comes while they run.
 void SetIoRingCallRefusal(int error, unsigned runs, bool afterSubmission = false);
 
+// The next count listings of a folder's entries are cut short by a signal (EINTR), as on a file
+// system whose listing a signal can interrupt.
+void SetListingInterruptions(unsigned count);
+
 // Where AvailableMemory() reads from now on, for tests that lay out the kernel's files in a folder
 // of their own; forgets what the last check found.
 void SetMemorySources(MemorySources sources);

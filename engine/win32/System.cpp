@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -37,9 +38,17 @@ FileError::Kind KindOfSystemCode(int code) {
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
       return FileError::Kind::kOutOfMemory;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return FileError::Kind::kTooManyOpenFiles;
     default:
       return FileError::Kind::kOther;
   }
+}
+
+// Handles are limited only by memory, which is checked on its own.
+OpenFileRoom OpenFilesLeft() {
+  constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+  return {kNoLimit, kNoLimit};
 }
 
 std::optional<std::uint64_t> AvailableMemory() {

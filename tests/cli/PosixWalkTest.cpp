@@ -7,13 +7,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "cli/Console.h"
 #include "cli/FolderWalk.h"
 #include "cli/NamesPrinter.h"
+#include "cli/Texts.h"
+#include "engine/System.h"
 #include "engine/posix/FileDescriptor.h"
+#include "engine/posix/Testing.h"
 #include "names/TrailingNames.h"
 #include "tests/TestFiles.h"
 #include "tests/posix/BatchedReading.h"
@@ -72,6 +76,47 @@ Walked Walk(const fs::path& folder) {
         walked.errors.push_back(PathText(unlisted) + ": " + error.cause);
       });
   return walked;
+}
+
+// What a walk found, as paths, which hold no folder open, and what it could not list; thenEach
+// runs after each file is found.
+struct WalkedPaths {
+  std::vector<std::string> files;
+  std::vector<std::string> errors;
+};
+
+WalkedPaths WalkPaths(
+    const fs::path& folder, std::size_t openAtOnce = kWalkOpenFolders,
+    const std::function<void(const std::string&)>& thenEach = [](const std::string&) {}) {
+  WalkedPaths walked;
+  WalkOgfFiles(
+      folder,
+      [&](const FileToRead& file) {
+        walked.files.push_back(file.path);
+        thenEach(file.path);
+      },
+      [&](const fs::path& unlisted, const FileError& error) {
+        walked.errors.push_back(PathText(unlisted) + ": " + error.cause);
+      },
+      openAtOnce);
+  return walked;
+}
+
+// A chain of depth folders "d" under top, with "a.ogf" before the next one and "z.ogf" after it,
+// so that the walk comes back to each; the paths in the walk's order.
+std::vector<std::string> ChainOfFolders(const fs::path& top, int depth) {
+  std::vector<std::string> before, after;
+  fs::path level = top;
+  for (int i = 0; i < depth; ++i) {
+    fs::create_directories(level / "d");
+    WriteBytes(level / "a.ogf", kTwoNames);
+    WriteBytes(level / "z.ogf", kTwoNames);
+    before.push_back((level / "a.ogf").native());
+    after.insert(after.begin(), (level / "z.ogf").native());
+    level /= "d";
+  }
+  before.insert(before.end(), after.begin(), after.end());
+  return before;
 }
 
 class PosixWalkTest : public TempDirTest {};
@@ -184,6 +229,77 @@ TEST_F(PosixWalkTest, ATreeDeeperThanTheOpenFileLimitIsWalked) {
   });
   if (outcome.starts_with(kUnavailable)) GTEST_SKIP() << outcome;
   EXPECT_EQ(outcome, kNoError);
+}
+
+// Where opening a folder finds no descriptor to spare, the walk lets go of more of those above it
+// and goes on, rather than failing the folder.
+TEST_F(PosixWalkTest, AWalkLetsGoOfMoreFoldersWhereDescriptorsRunOut) {
+  // The sanitizers' check of an object's type needs a free descriptor of its own: with none, it
+  // takes every object for a broken one.
+  if (kAddressSanitizer) GTEST_SKIP() << "the sanitizers need a descriptor of their own";
+  const std::vector<std::string> expected = ChainOfFolders(Dir(), 40);
+  const std::string outcome = ErrorInChild([&] {
+    const OpenFileRoom room = OpenFilesLeft();
+    const auto limit = static_cast<rlim_t>(room.limit - room.left + 4);
+    const rlimit low{limit, limit};
+    if (::setrlimit(RLIMIT_NOFILE, &low) != 0) throw Unavailable{"no lower open-file limit"};
+    const WalkedPaths walked = WalkPaths(Dir());
+    if (walked.files != expected || !walked.errors.empty())
+      throw Exception(std::to_string(walked.files.size()) +
+                      " files, errors: " + (walked.errors.empty() ? "" : walked.errors.front()));
+  });
+  if (outcome.starts_with(kUnavailable)) GTEST_SKIP() << outcome;
+  EXPECT_EQ(outcome, kNoError);
+}
+
+// A folder that the walk let go of, and that another folder has taken the place of when the walk
+// comes back to it, is reported, and what the other holds is not walked: deep in a tree, and the
+// top one, which is opened again from its path.
+TEST_F(PosixWalkTest, AFolderPutInPlaceOfOneLetGoOfIsNotWalked) {
+  const int depth = 2 * static_cast<int>(kWalkOpenFolders);
+  struct Case {
+    std::string replaced;  // under the scratch folder
+    std::size_t openAtOnce;
+  };
+  for (const Case& c : {Case{"tree/d", kWalkOpenFolders}, Case{"tree", 1}}) {
+    const fs::path top = Dir() / "tree";
+    const std::vector<std::string> chain = ChainOfFolders(top, depth);
+    fs::create_directory(Dir() / "other");
+    WriteBytes(Dir() / "other" / "outside.ogf", kTwoNames);
+    const std::string deepest = chain[depth - 1];
+    const WalkedPaths walked = WalkPaths(top, c.openAtOnce, [&](const std::string& path) {
+      if (path != deepest) return;
+      fs::rename(Dir() / c.replaced, Dir() / "moved");
+      fs::rename(Dir() / "other", Dir() / c.replaced);
+    });
+    EXPECT_EQ(walked.errors,
+              std::vector<std::string>{(Dir() / c.replaced).native() + ": " + kFolderReplaced})
+        << c.replaced;
+    ASSERT_GE(walked.files.size(), std::size_t(depth)) << c.replaced;
+    EXPECT_EQ(std::vector<std::string>(walked.files.begin(), walked.files.begin() + depth),
+              std::vector<std::string>(chain.begin(), chain.begin() + depth));
+    for (const std::string& file : walked.files)
+      EXPECT_FALSE(file.ends_with("outside.ogf")) << c.replaced;
+    // The walk goes on after the replaced folder, in the one above it.
+    if (c.replaced != "tree") {
+      EXPECT_EQ(walked.files.back(), chain.back());
+    }
+    fs::remove_all(Dir() / c.replaced);
+    fs::remove_all(Dir() / "moved");
+  }
+}
+
+// A listing that a signal cuts short, once or many times, is made again, not a failure of the
+// folder.
+TEST_F(PosixWalkTest, AListingCutShortByASignalIsMadeAgain) {
+  const std::vector<std::string> expected = ChainOfFolders(Dir(), 3);
+  for (const unsigned interruptions : {1u, 5u}) {
+    SetListingInterruptions(interruptions);
+    const WalkedPaths walked = WalkPaths(Dir());
+    SetListingInterruptions(0);
+    EXPECT_EQ(walked.errors, std::vector<std::string>{}) << interruptions;
+    EXPECT_EQ(walked.files, expected) << interruptions;
+  }
 }
 
 }  // namespace
