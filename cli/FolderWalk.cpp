@@ -75,7 +75,9 @@ std::vector<FolderEntry> WalkedEntries(const OpenFolder& folder) {
 
 // Folders held open at once on the way down, besides the top one. Those above them are opened
 // again from the nearest open one when the walk comes back, so that a tree of any depth fits in
-// any open-file limit, and a folder swapped for a link meanwhile is refused, not followed.
+// any open-file limit. Each folder is opened from its parent and each file from its folder, never
+// by a path, so that a folder or file swapped for a link, a junction or a mount point meanwhile is
+// refused, not followed out of the tree: on Windows too, where its handle is checked once open.
 constexpr std::size_t kOpenLevels = 16;
 
 // One folder on the way down: its entries, taken in turn, and the folder itself while it is the
@@ -85,6 +87,7 @@ struct Level {
   std::shared_ptr<const OpenFolder> folder;  // nothing while closed
   fs::path path;
   std::vector<FolderEntry> entries;
+  FolderEntry listed;  // as its parent listed it, to open it again as that folder; none for the top
   fs::path::string_type prefix = (path / "").native();
   std::size_t next = 0;
 };
@@ -101,8 +104,7 @@ std::shared_ptr<const OpenFolder> FolderOf(std::vector<Level>& levels, std::size
   std::size_t open = index;
   while (!levels[open].folder) --open;  // the top one is never let go
   for (std::size_t i = open + 1; i <= index; ++i) {
-    const FolderEntry entry{levels[i].path.filename().native(), FolderEntry::Kind::kFolder};
-    levels[i].folder = std::make_shared<const OpenFolder>(*levels[i - 1].folder, entry);
+    levels[i].folder = std::make_shared<const OpenFolder>(*levels[i - 1].folder, levels[i].listed);
     if (i - 1 > 0 && i - 1 + kOpenLevels <= index) levels[i - 1].folder.reset();
   }
   return levels[index].folder;
@@ -110,12 +112,12 @@ std::shared_ptr<const OpenFolder> FolderOf(std::vector<Level>& levels, std::size
 
 // Opens and lists the folder that open gives, as the next level down; reports it when it fails.
 template <typename Open>
-void Enter(std::vector<Level>& levels, const fs::path& shown, const Open& open,
-           const ErrorHandler& onError) {
+void Enter(std::vector<Level>& levels, const fs::path& shown, const FolderEntry& listed,
+           const Open& open, const ErrorHandler& onError) {
   try {
     auto folder = std::make_shared<const OpenFolder>(open());
     std::vector<FolderEntry> entries = WalkedEntries(*folder);
-    levels.push_back({std::move(folder), shown, std::move(entries)});
+    levels.push_back({std::move(folder), shown, std::move(entries), listed});
     CloseSurplus(levels);
   } catch (const FileFailure& failure) {
     onError(shown, failure.Error());
@@ -128,7 +130,7 @@ void WalkOgfFiles(const fs::path& folder, const FoundFileHandler& onFile,
                   const ErrorHandler& onError) {
   std::vector<Level> levels;
   Enter(
-      levels, folder, [&] { return OpenFolder(folder); }, onError);
+      levels, folder, {}, [&] { return OpenFolder(folder); }, onError);
   while (!levels.empty()) {
     Level& level = levels.back();
     if (level.next == level.entries.size()) {
@@ -146,10 +148,12 @@ void WalkOgfFiles(const fs::path& folder, const FoundFileHandler& onFile,
     const FolderEntry& entry = level.entries[level.next++];
     if (entry.kind == FolderEntry::Kind::kFile) {
       const std::size_t nameStart = level.prefix.size();
-      onFile({level.prefix + entry.name, entry.listedRegular, std::move(open), nameStart});
+      onFile(
+          {level.prefix + entry.name, entry.listedRegular, std::move(open), nameStart, entry.id});
     } else {
       Enter(
-          levels, level.path / entry.name, [&] { return OpenFolder(*open, entry); }, onError);
+          levels, level.path / entry.name, entry, [&] { return OpenFolder(*open, entry); },
+          onError);
     }
   }
 }
