@@ -48,14 +48,18 @@ UniqueHandle OpenInFolder(HANDLE folder, std::wstring_view name, ACCESS_MASK acc
   return UniqueHandle(opened);
 }
 
+// The tag is asked for only where there is one: most files have none.
 OpenedKind KindOfOpened(HANDLE file, const std::filesystem::path& path) {
-  FILE_ATTRIBUTE_TAG_INFO tag{};
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag) ||
-      !::GetFileInformationByHandle(file, &info))
+  if (!::GetFileInformationByHandle(file, &info)) throw LastError(path);
+  OpenedKind kind{info.dwFileAttributes, 0,
+                  (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+  if ((kind.attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return kind;
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (!::GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag))
     throw LastError(path);
-  const std::uint64_t id = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
-  return {tag.FileAttributes, tag.ReparseTag, id};
+  kind.reparseTag = tag.ReparseTag;
+  return kind;
 }
 
 OpenedInFolder OpenWithoutLink(HANDLE folder, std::wstring_view name, ACCESS_MASK access,
