@@ -76,11 +76,15 @@ std::vector<FolderEntry> WalkedEntries(const OpenFolder& folder) {
 
 // One folder on the way down: its entries, taken in turn, and the folder itself while it is held
 // open. A file's path is the folder's prefix, the folder joined with nothing, and the file's name.
+// Each folder is opened from its parent and each file from its folder, never by a path, so that a
+// folder or file swapped for a link, a junction or a mount point meanwhile is refused, not
+// followed out of the tree: on Windows too, where its handle is checked once open.
 struct Level {
   std::shared_ptr<const OpenFolder> folder;  // nothing while let go
   OpenFolder::Identity identity;
   fs::path path;
   std::vector<FolderEntry> entries;
+  FolderEntry listed;  // as its parent listed it, to open it again as that folder; none for the top
   fs::path::string_type prefix = (path / "").native();
   std::size_t next = 0;
 };
@@ -97,7 +101,7 @@ class Walk {
       : onFile_(onFile), onError_(onError), openAtOnce_(std::max<std::size_t>(openAtOnce, 1)) {}
 
   void Run(const fs::path& top) {
-    Enter(top, kNoLevel, [&] { return OpenFolder(top); });
+    Enter(top, {}, kNoLevel, [&] { return OpenFolder(top); });
     while (!levels_.empty()) {
       if (levels_.back().next == levels_.back().entries.size()) {
         Drop(levels_.size() - 1);
@@ -109,9 +113,9 @@ class Walk {
       const FolderEntry& entry = level.entries[level.next++];
       if (entry.kind == FolderEntry::Kind::kFile) {
         const std::size_t nameStart = level.prefix.size();
-        onFile_({level.prefix + entry.name, entry.listedRegular, open, nameStart});
+        onFile_({level.prefix + entry.name, entry.listedRegular, open, nameStart, entry.id});
       } else {
-        Enter(level.path / entry.name, levels_.size() - 1,
+        Enter(level.path / entry.name, entry, levels_.size() - 1,
               [&] { return OpenFolder(*open, entry); });
       }
     }
@@ -120,12 +124,13 @@ class Walk {
  private:
   // Opens and lists the folder that open gives, as the next level down; reports it when it fails.
   template <typename Open>
-  void Enter(const fs::path& shown, std::size_t parent, const Open& open) {
+  void Enter(const fs::path& shown, const FolderEntry& listed, std::size_t parent,
+             const Open& open) {
     try {
       std::shared_ptr<const OpenFolder> folder = OpenWithRoom(parent, open);
       std::vector<FolderEntry> entries = WalkedEntries(*folder);
       const OpenFolder::Identity identity = folder->SystemIdentity();
-      levels_.push_back({nullptr, identity, shown, std::move(entries)});
+      levels_.push_back({nullptr, identity, shown, std::move(entries), listed});
       Hold(levels_.size() - 1, std::move(folder));
     } catch (const FileFailure& failure) {
       onError_(shown, failure.Error());
@@ -158,9 +163,8 @@ class Walk {
     if (index == 0) {
       folder = OpenWithRoom(kNoLevel, [&] { return OpenFolder(level.path); });
     } else {
-      const FolderEntry entry{level.path.filename().native(), FolderEntry::Kind::kFolder};
       const OpenFolder& parent = *levels_[index - 1].folder;
-      folder = OpenWithRoom(index - 1, [&] { return OpenFolder(parent, entry); });
+      folder = OpenWithRoom(index - 1, [&] { return OpenFolder(parent, level.listed); });
     }
     if (folder->SystemIdentity() != level.identity)
       throw FileFailure(

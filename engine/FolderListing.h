@@ -17,15 +17,17 @@ struct FolderEntry {
   Kind kind;
   // The listing itself says "regular file", with no link followed: no fstat of the file was needed.
   bool listedRegular = false;
+  // The file system's number for what was listed, where the listing gives it (Windows), so that
+  // what is opened later is known to be what was listed; 0 when not known.
+  std::uint64_t id = 0;
 };
 
 // Whether the path names a folder, taken exactly as given: on Windows "dir." is not "dir", and "C:"
 // is that drive's current folder. False when its status cannot be had.
 bool IsFolder(const std::filesystem::path& path);
 
-// A folder held open for a walk. Where the system allows it (POSIX), entries and subfolders are
-// reached relative to the open folder, so that no path length limit applies; elsewhere through
-// the long form of the path.
+// A folder held open for a walk, whose entries and subfolders are reached relative to it: no path
+// length limit applies, and a folder on the way swapped for a link since is never followed.
 class OpenFolder {
  public:
   // What the platform holds of the open folder; each backend defines it.
@@ -42,8 +44,8 @@ class OpenFolder {
   // The folder at path; an empty path is the current folder. Raises FileFailure naming the path
   // when it cannot be opened.
   explicit OpenFolder(const std::filesystem::path& path);
-  // The parent's subfolder that entry names. Where the folder is opened (POSIX), one that has
-  // become a link since it was listed is refused rather than entered.
+  // The parent's subfolder that entry names. One that has become a link, a junction or a mount
+  // point since it was listed is refused rather than entered.
   OpenFolder(const OpenFolder& parent, const FolderEntry& entry);
   OpenFolder(OpenFolder&&) noexcept;
   OpenFolder& operator=(OpenFolder&&) noexcept;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -45,14 +46,15 @@ class FromEndConsumer {
 // so that the fstat before the open can be left out (the fstat after it stays), and a link there
 // now is not followed. The path is in the system's own form, as a walk joins it, with no path
 // object made for each of many files. A file that a walk found names the folder that listed it,
-// held open, and where its name starts in the path: where the system opens files from a folder
-// (POSIX), it is opened from there, so that a folder on its path swapped for a link since the
-// listing is never followed out of the tree.
+// held open, and where its name starts in the path: it is opened from there, so that a folder on
+// its path swapped for a link since the listing is never followed out of the tree. Its id is the
+// file system's number for it as listed (FolderEntry::id), 0 when not known.
 struct FileToRead {
   std::filesystem::path::string_type path;
   bool listedRegular = false;
   std::shared_ptr<const OpenFolder> folder = nullptr;
   std::size_t nameStart = 0;
+  std::uint64_t id = 0;
 };
 
 // Reads each regular file from its end, as far back as the consumer wants, in chunks that grow

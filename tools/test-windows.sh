@@ -27,7 +27,7 @@ check_program() {
   # Its manifest lets it take paths of any length where the system allows them.
   grep -q '<longPathAware [^>]*>true</longPathAware>' "$exe" ||
     { echo "$exe does not declare longPathAware" >&2; exit 1; }
-  local system_dlls=" kernel32.dll user32.dll gdi32.dll comctl32.dll comdlg32.dll msvcrt.dll advapi32.dll ole32.dll shell32.dll "
+  local system_dlls=" kernel32.dll user32.dll gdi32.dll comctl32.dll comdlg32.dll msvcrt.dll advapi32.dll ole32.dll shell32.dll ntdll.dll "
   while read -r dll; do
     [[ $system_dlls == *" $dll "* ]] || { echo "$exe imports $dll, not one of Windows' own" >&2; exit 1; }
   done < <(awk '/DLL Name:/ {print tolower($3)}' <<<"$headers")

@@ -1,4 +1,5 @@
-// What the walk makes of a folder's entry as the system lists it.
+// What the walk makes of a folder's entry, from its attributes and reparse tag as the system lists
+// them or as its open handle tells.
 #pragma once
 
 #include "engine/FolderListing.h"
@@ -7,4 +8,8 @@
 // A symbolic link or a junction is a name for another place: it is not entered, as it may lead
 // back up the tree. A folder with any other reparse point (cloud files, deduplication) is the
 // folder itself, and is entered.
-FolderEntry::Kind KindOf(const WIN32_FIND_DATAW& entry);
+FolderEntry::Kind KindOf(DWORD attributes, DWORD reparseTag);
+
+// Whether a file with these attributes is a name for another place: a symbolic link, or one whose
+// reparse point cannot be told.
+bool IsNameForAnotherPlace(DWORD attributes, DWORD reparseTag);

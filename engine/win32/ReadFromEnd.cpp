@@ -2,19 +2,31 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "engine/FileError.h"
 #include "engine/common/BackwardReading.h"
 #include "engine/common/WholeReading.h"
 #include "engine/win32/FileReads.h"
+#include "engine/win32/FolderHandle.h"
 #include "engine/win32/InputFile.h"
 
 namespace {
+
+// A walked file from the folder that listed it, any other by its path.
+UniqueHandle OpenToRead(const FileToRead& file, const std::filesystem::path& path) {
+  if (!file.folder) return OpenInputFile(path);
+  const std::wstring_view name = std::wstring_view(file.path).substr(file.nameStart);
+  return OpenInputFileIn(file.folder->SystemHandle().folder.get(), name, file.listedRegular,
+                         file.id, path);
+}
 
 class WindowsInput : public OpenedInput {
  public:
   explicit WindowsInput(const std::filesystem::path& path)
       : path_(path), file_(OpenInputFile(path)) {}
+  WindowsInput(const FileToRead& file, const std::filesystem::path& path)
+      : path_(path), file_(OpenToRead(file, path)) {}
 
   // Only files on a disk are opened.
   bool IsStream() const override { return false; }
@@ -48,7 +60,7 @@ void FromEndReadings::Read(std::span<const FileToRead> files, std::size_t /*memo
   for (std::size_t index = 0; index < files.size(); ++index) {
     const std::filesystem::path& path = files[index].path;
     const std::optional<FileError> error = ReadSteadyFromEnd(
-        path, [&] { return std::make_unique<WindowsInput>(path); },
+        path, [&] { return std::make_unique<WindowsInput>(files[index], path); },
         [&](std::span<const char> bytes, bool atStart, const ReadFollowing& readFollowing) {
           return consumer.ScanChunk(index, bytes, atStart, readFollowing);
         },

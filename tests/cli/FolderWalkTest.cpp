@@ -119,7 +119,7 @@ TEST_F(FolderWalkTest, FilesComeAsTheWalkGoes) {
 TEST_F(FolderWalkTest, AFolderThatCannotBeListedIsReportedWithTheSystemsReason) {
   EXPECT_TRUE(Walk(Dir() / "missing").empty());
 #ifdef _WIN32
-  const int notFound = ERROR_PATH_NOT_FOUND;
+  const int notFound = ERROR_FILE_NOT_FOUND;  // the folder opened by its name
 #else
   const int notFound = ENOENT;
 #endif
