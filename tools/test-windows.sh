@@ -47,9 +47,12 @@ set_dpi 96  # a run that stopped half-way may have left another
 ctest --preset windows
 bash tools/e2e-windows.sh "$exe"
 
-# The window's own suite once more at 144 dpi (150 %), the scaling of most laptops.
-set_dpi 144
-ctest --preset windows -R '^Win32WindowTest\.'
+# The window's own suite once more at 144 dpi (150 %), the scaling of most laptops, and at
+# 192 dpi (200 %), where the open dialog is larger than a small screen.
+for dpi in 144 192; do
+  set_dpi "$dpi"
+  ctest --preset windows -R '^Win32WindowTest\.'
+done
 set_dpi 96
 
 rm -f "$build"/Quenlarch-*-win32.zip
