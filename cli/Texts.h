@@ -11,7 +11,7 @@ inline constexpr char kUsageHint[] = " (--help tells more)";
 inline constexpr char kVersionText[] =
     "quenlarch-names " QUENLARCH_VERSION_TEXT "\n" QUENLARCH_COPYRIGHT
     "\n\n"
-    "Licence: MIT, with no warranty; see the LICENSE file beside the program.\n";
+    "Licence: MIT, with no warranty.\nSee " QUENLARCH_LICENCE_PLACE ".\n";
 inline constexpr char kUnknownOption[] = "unknown option";
 inline constexpr char kAmbiguousOption[] = "ambiguous option";
 inline constexpr char kTakesNoValue[] = "takes no value";

@@ -62,6 +62,11 @@ iconv -f UTF-8 -t UTF-8 "$work/README.txt" >/dev/null || fail "the readme is not
 ! grep -q $'\r' "$work/README.txt" || fail "the readme has CR LF line ends"
 head -n 1 "$work/README.txt" | grep -qx 'Quenlarch [0-9][0-9.]*' ||
   fail "the readme starts: $(head -n 1 "$work/README.txt")"
+# Its paragraph on the shells' completions names each of the three that the archive holds.
+completions=$(sed -n '/Completions for/,/^$/p' "$work/README.txt")
+for shell in bash zsh fish; do
+  grep -qw "$shell" <<<"$completions" || fail "the readme's completions leave out $shell: $completions"
+done
 # The licence and the notices of what the programs hold of others travel with them.
 for text in LICENSE THIRD-PARTY-NOTICES.txt; do
   tar -xzOf "${archives[0]}" "Quenlarch/$text" | cmp - "$text" || fail "the archive's $text differs"

@@ -47,9 +47,12 @@ set_dpi 96  # a run that stopped half-way may have left another
 ctest --preset windows
 bash tools/e2e-windows.sh "$exe"
 
-# The window's own suite once more at 144 dpi (150 %), the scaling of most laptops.
-set_dpi 144
-ctest --preset windows -R '^Win32WindowTest\.'
+# The window's own suite once more at 144 dpi (150 %), the scaling of most laptops, and at
+# 192 dpi (200 %), where the open dialog is larger than a small screen.
+for dpi in 144 192; do
+  set_dpi "$dpi"
+  ctest --preset windows -R '^Win32WindowTest\.'
+done
 set_dpi 96
 
 rm -f "$build"/Quenlarch-*-win32.zip
@@ -79,4 +82,12 @@ for name, words in (("LICENSE.txt", [b"MIT License", b"The Quenlarch authors"]),
     if re.search(rb"(?<!\r)\n", text) or any(word not in text for word in words):
         sys.exit(f"{folder}{name} is not the text it should be, in CR LF lines")
 PY
+# --version names the licence's file, which lies beside the program in the zip.
+unpacked=$(mktemp -d)
+at_exit "rm -rf '$unpacked'"
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "${zips[0]}" "$unpacked"
+folder=$(basename "${zips[0]}" .zip)
+licence=$(wine "$unpacked/$folder/quenlarch-names.exe" --version | tr -d '\r' | sed -n 's/^.*[Ss]ee \([^ ]*\) .*/\1/p')
+[ -n "$licence" ] && [ -f "$unpacked/$folder/$licence" ] ||
+  { echo "quenlarch-names --version names no licence beside it in the zip: '$licence'" >&2; exit 1; }
 echo "Package: ${zips[0]}"

@@ -91,16 +91,19 @@ case $here in
   ;;
 esac
 
-# The program's path for the entry's Exec line, quoted only where it holds a character that the
-# entry's rules reserve, as launchers that split the line at blanks and keep quotes (xdg-open
-# without a desktop) then still run it. Quoted, \ " ` $ are escaped inside the double quotes,
-# and each backslash is doubled once more for the entry's own escapes.
-case $here in
-*[[:space:]\"\'\\\>\<~\|\&\;\$\*\?\#\(\)\`]*)
+# The first character of the folder's path that the entry's rules reserve, if any: a blank,
+# " ' \ > < ~ | & ; $ * ? # ( ) or `.
+reserved=$(printf '%s\n' "$here" | sed -e 's/[^[:space:]"'\''\\><~|&;$*?#()`]//g' -e 's/^\(.\).*/\1/')
+
+# The program's path for the entry's Exec line, quoted only where it holds a reserved character,
+# as launchers that split the line at blanks and keep quotes (xdg-open without a desktop) then
+# still run it. Quoted, \ " ` $ are escaped inside the double quotes, and each backslash is
+# doubled once more for the entry's own escapes.
+if [ -n "$reserved" ]; then
   program=\"$(printf '%s\n' "$here/Quenlarch" | sed -e 's/\\/\\\\\\\\/g' -e 's/["`$]/\\\\&/g')\"
-  ;;
-*) program=$here/Quenlarch ;;
-esac
+else
+  program=$here/Quenlarch
+fi
 
 mkdir -p "$data/applications"
 # The entry shipped beside the program, pointed at it; what follows its name (%F) stays.
@@ -117,6 +120,22 @@ refresh_menu
 
 printf 'Quenlarch is in the menu; it writes its list to %s\n' "$here/Quenlarch.txt"
 printf 'quenlarch-names is in %s\n' "$bin"
+# xdg-open without a desktop environment runs the Exec line's first word, quote and all, and
+# fails with a cryptic error; nothing else would tell the user why.
+if [ -n "$reserved" ]; then
+  case $reserved in
+  [[:space:]]) what='a blank' ;;
+  \") what='a double quote' ;;
+  *) what="\"$reserved\"" ;;
+  esac
+  cat >&2 <<WARNING
+add-to-menu.sh: warning: this folder's path holds $what, which the menu entry must quote, and
+xdg-open without a desktop environment takes the quote for part of the program's name: it
+fails with "Permission denied". Desktops start Quenlarch all the same. For xdg-open too, move
+this folder where its path holds no blank and none of " ' \\ > < ~ | & ; \$ * ? # ( ) \`, and run
+add-to-menu.sh again.
+WARNING
+fi
 case :$PATH: in
 *:"$bin":*) ;;
 *) printf '(%s is not on your PATH yet; on most systems it is after your next login)\n' "$bin" ;;

@@ -52,4 +52,17 @@ foreach(file IN ITEMS "${program}" "${picture}" "${home}/.local/bin/quenlarch-na
   endif()
 endforeach()
 
+# The command on the PATH is a link; --version names the licence's file and tells where it is by
+# that link, as the user knows the command.
+set(command "${home}/.local/bin/quenlarch-names")
+execute_process(COMMAND "${command}" --version OUTPUT_VARIABLE version RESULT_VARIABLE result)
+string(REGEX REPLACE "[ \n]+" " " version "${version}")
+file(REAL_PATH "${command}" linked)
+cmake_path(GET linked PARENT_PATH folder)
+string(REGEX MATCH "[Ss]ee ([^ ]+)" ignored "${version}")
+if(NOT result EQUAL 0 OR NOT EXISTS "${folder}/${CMAKE_MATCH_1}"
+   OR NOT version MATCHES "~/\\.local/bin/quenlarch-names")
+  fail("quenlarch-names --version, from the link, leads to no licence in ${folder}: ${version}")
+endif()
+
 file(REMOVE_RECURSE "${work}")

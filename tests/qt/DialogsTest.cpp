@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <fstream>
 #include <memory>
@@ -47,6 +48,10 @@ OpenDialogView Observe(QFileDialog* box, qsizetype expectedFiles) {
     view.files << model->index(row, 0, folder).data().toString();
   view.files.sort();
   return view;
+}
+
+QString Describe(const QRect& rect) {
+  return QString("%1x%2 at %3,%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
 }
 
 QString DefaultOpenTitle() {
@@ -116,6 +121,30 @@ class DialogsTest : public QObject {
       QCOMPARE(dialog.FileName().native(), preselected.native());
     }
     QDir::setCurrent(current);
+  }
+
+  // At every scale the open dialog opens within the screen that it opens on, its buttons on
+  // it: on its own, and over the main form, as the form's button opens it. (ctest runs this on
+  // a small screen at twice the scale too.)
+  void theOpenDialogFitsTheScreenItOpensOn() {
+    TForm1* mainForm = nullptr;
+    Application->CreateForm(mainForm);
+    const std::unique_ptr<TForm1> owned(mainForm);
+    for (const bool overTheForm : {false, true}) {
+      if (overTheForm) mainForm->Show();
+      TOpenDialog dialog(nullptr);
+      dialog.SetFilter("*.ogf|*.ogf");
+      QRect frame;
+      QRect available;
+      WhenModalOpens<QFileDialog>([&](QFileDialog* box) {
+        frame = box->frameGeometry();
+        available = box->screen()->availableGeometry();
+        box->reject();
+      });
+      QVERIFY(!dialog.Execute());
+      QVERIFY2(available.contains(frame),
+               qPrintable(Describe(frame) + " is not within " + Describe(available)));
+    }
   }
 
   void errorBoxHasTheStopIconOneOkButtonAndTheTitle() {

@@ -2,7 +2,8 @@
 # The desktop entry that add-to-menu.sh writes starts the program of its folder whatever the
 # folder's path holds: a launcher that follows the entry's rules (gio) gets the exact path and the
 # file, and a path that needs no quoting stands bare, as xdg-open without a desktop reads it. A
-# path that no entry can start the program from is refused, and no entry is written.
+# quoted one xdg-open cannot start, and add-to-menu.sh warns of that, with the reason. A path
+# that no entry can start the program from is refused, and no entry is written.
 # Usage: desktop-entry-exec.sh app-res-folder
 set -euo pipefail
 res=$(realpath "$1")
@@ -50,6 +51,26 @@ while read -r form name; do
   for ((tenth = 0; tenth < 100; tenth++)); do [ -s "$folder/started" ] && break; sleep 0.1; done
   printf '%s\n' "$folder/Quenlarch" "$work/a model.ogf" | cmp -s - "$folder/started" ||
     fail "$name: the entry ($exec_line) started: $(cat "$folder/started" 2>/dev/null)"
+  # xdg-open without a desktop environment asks only for a display, which the stand-in does not
+  # use, and no session bus keeps it from looking for one.
+  rm -f "$folder/started"
+  xdg_status=0
+  (cd "$work" && env -i HOME="$work/home" XDG_DATA_HOME="$work/data" PATH=/usr/bin:/bin \
+    DISPLAY=:0 DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent xdg-open "a model.ogf") \
+    >"$work/xdg-open.log" 2>&1 || xdg_status=$?
+  case $form in
+  bare)
+    [ ! -s "$work/errors" ] || fail "$name: add-to-menu.sh warned: $(cat "$work/errors")"
+    printf '%s\n' "$folder/Quenlarch" "a model.ogf" | cmp -s - "$folder/started" ||
+      fail "$name: xdg-open ended with $xdg_status: $(cat "$work/xdg-open.log")"
+    ;;
+  quoted)
+    grep -q "warning: this folder's path holds .*xdg-open" <(tr '\n' ' ' <"$work/errors") ||
+      fail "$name: add-to-menu.sh did not warn of xdg-open: $(cat "$work/errors")"
+    [ "$xdg_status" != 0 ] && [ ! -e "$folder/started" ] ||
+      fail "$name: xdg-open started the quoted program, so the warning is wrong"
+    ;;
+  esac
   echo "$name: passed ($exec_line)"
 done <<'TABLE'
 bare plain

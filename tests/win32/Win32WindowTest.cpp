@@ -232,6 +232,58 @@ TEST_F(Win32WindowTest, OpensCentredOnAWorkAreaSmallerThanTheScreen) {
   EXPECT_LE(std::abs((frame.top - work.top) - (work.bottom - frame.bottom)), 1);
 }
 
+// The real open dialog's frame and its two buttons as it showed, taken by a timer in the dialog's
+// own loop, which then cancels it. Gives up after some seconds, so that no dialog waits forever.
+struct DialogWatch {
+  std::vector<RECT> places;  // the frame, then the Open and Cancel buttons
+  int looks = 0;
+};
+DialogWatch dialogWatch;
+
+BOOL CALLBACK FindShownDialog(HWND window, LPARAM found) {
+  wchar_t name[16] = {};
+  ::GetClassNameW(window, name, 16);
+  if (std::wcscmp(name, L"#32770") != 0 || !::IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
+void CALLBACK MeasureDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND box = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), FindShownDialog, reinterpret_cast<LPARAM>(&box));
+  if (box == nullptr && ++dialogWatch.looks < 100) return;
+  ::KillTimer(nullptr, timer);
+  if (box == nullptr) return;
+  for (const HWND window : {box, ::GetDlgItem(box, IDOK), ::GetDlgItem(box, IDCANCEL)}) {
+    RECT place{};
+    ::GetWindowRect(window, &place);
+    dialogWatch.places.push_back(place);
+  }
+  ::PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+}
+
+// At every density the open dialog opens within the work area of the screen that it opens on,
+// its buttons on it; tools/test-windows.sh runs this suite at 144 and 192 dpi, where Wine's dialog
+// is larger than a 1024x768 work area or opens partly off it.
+TEST_F(Win32WindowTest, TheOpenDialogFitsTheWorkArea) {
+  RECT screen{};
+  ::GetWindowRect(::GetDesktopWindow(), &screen);
+  const WorkArea area({screen.left, screen.top, screen.left + 1024, screen.top + 768});
+  RECT work{};
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  form->Show();
+  dialogWatch = {};
+  ::SetTimer(nullptr, 0, 100, MeasureDialog);
+  EXPECT_FALSE(form->OpenDialog1->Execute());
+  ASSERT_EQ(dialogWatch.places.size(), 3U) << "the open dialog did not show";
+  for (const RECT& place : dialogWatch.places) {
+    EXPECT_TRUE(place.left >= work.left && place.top >= work.top && place.right <= work.right &&
+                place.bottom <= work.bottom)
+        << place.left << "," << place.top << " to " << place.right << "," << place.bottom << " at "
+        << GetDpiForWindow(Form()) << " dpi";
+  }
+}
+
 // How much of source pixel `pixel` lies in [begin, end).
 double Share(double begin, double end, int pixel) {
   return std::max(0.0, std::min(end, pixel + 1.0) - std::max(begin, static_cast<double>(pixel)));

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScreen>
 #include <cstdio>
 
 #include "window/Forms.h"
@@ -27,6 +29,22 @@ QWidget* DialogParent() {
   if (QWidget* active = QApplication::activeWindow()) return active;
   TForm* main = Application->MainForm();
   return main != nullptr && main->Visible() ? &main->Peer().window : nullptr;
+}
+
+// The screen that a dialog opens on, as Qt picks it: its parent's, or else the one under the
+// pointer.
+QScreen* ScreenFor(const QWidget* parent) {
+  if (parent != nullptr) return parent->window()->screen();
+  QScreen* pointed = QGuiApplication::screenAt(QCursor::pos());
+  return pointed != nullptr ? pointed : QGuiApplication::primaryScreen();
+}
+
+// Qt's file dialog takes its size from its contents, which at twice the scale is larger than a
+// small screen: its buttons would open off it. Qt then keeps it on the screen if it fits.
+void FitInto(QDialog& box, const QScreen& screen) {
+  box.winId();  // a native window knows its frame, where the system tells it beforehand
+  const QSize frame = box.frameGeometry().size() - box.size();
+  box.resize(box.size().boundedTo(screen.availableGeometry().size() - frame));
 }
 
 // Qt lists patterns apart with blanks where a mask uses semicolons; its file view matches them
@@ -54,12 +72,14 @@ bool IsPreselected(const QString& chosen, const std::filesystem::path& preselect
 std::optional<std::filesystem::path> ShowSystemOpenDialog(const TOpenDialog& dialog) {
   // Qt's own dialog behaves the same on every desktop, and returns a typed name that does not
   // exist; it shows the filters' descriptions only, as Windows does.
-  QFileDialog box(DialogParent());
+  QWidget* parent = DialogParent();
+  QFileDialog box(parent);
   box.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
   box.setAcceptMode(QFileDialog::AcceptOpen);
   box.setFileMode(QFileDialog::AnyFile);
   box.setNameFilters(NameFilters(dialog.Filter()));
   if (!dialog.FileName().empty()) box.selectFile(FromPath(dialog.FileName()));
+  FitInto(box, *ScreenFor(parent));
   if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return std::nullopt;
   const QString chosen = box.selectedFiles().constFirst();
   return IsPreselected(chosen, dialog.FileName()) ? dialog.FileName() : ToPath(chosen);
