@@ -2,6 +2,8 @@
 // engine's code that runs them.
 #pragma once
 
+#include <cstddef>
+
 #include "engine/posix/Memory.h"
 
 // While not 0, setting a ring up fails with this error, as it does where the kernel has no
@@ -12,6 +14,10 @@ void SetIoRingRefusal(int error);
 // kernel short of memory or of workers does; afterSubmission has the kernel take the calls first,
 // so that the failure comes while they run.
 void SetIoRingCallRefusal(int error, unsigned runs, bool afterSubmission = false);
+
+// While not 0, each read of a ring set up from now on asks for no more than this many bytes, so
+// that its reads come short, as the kernel's may.
+void SetIoRingReadCap(std::size_t bytes);
 
 // Where AvailableMemory() reads from now on, for tests that lay out the kernel's files in a folder
 // of their own; forgets what the last check found.
