@@ -8,18 +8,7 @@
 namespace {
 
 bool refusal = false;
-bool callRefusal = false;
-unsigned runsBeforeCallRefusal = 0;
-bool refusalAfterSubmission = false;
-std::size_t readCap = 0;
-
-// Whether the seam refuses this run.
-bool RefusesRun() {
-  if (!callRefusal) return false;
-  if (runsBeforeCallRefusal == 0) return true;
-  --runsBeforeCallRefusal;
-  return false;
-}
+IoRing::Seams seams;
 
 // The calls that reading files needs, which kernels before 5.6 lack.
 bool HasFileCalls(io_uring& ring) {
@@ -39,13 +28,13 @@ void SetIoRingRefusal(int error) {
 }
 
 void SetIoRingCallRefusal(int error, unsigned runs, bool afterSubmission) {
-  callRefusal = error != 0;
-  runsBeforeCallRefusal = runs;
-  refusalAfterSubmission = afterSubmission;
+  seams.refuseCalls = error != 0;
+  seams.runsBeforeRefusal = runs;
+  seams.refusalAfterSubmission = afterSubmission;
 }
 
 void SetIoRingReadCap(std::size_t bytes) {
-  readCap = bytes;
+  seams.readCap = bytes;
 }
 
 std::unique_ptr<IoRing> IoRing::Open(unsigned entries) {
@@ -54,7 +43,7 @@ std::unique_ptr<IoRing> IoRing::Open(unsigned entries) {
   if (io_uring_queue_init(entries, &ring->ring_, 0) != 0) return nullptr;
   ring->set_ = true;
   ring->entries_ = entries;
-  ring->readCap_ = readCap;
+  ring->seams_ = seams;
   if (!HasFileCalls(ring->ring_)) return nullptr;
   return ring;
 }
@@ -75,7 +64,8 @@ bool IoRing::QueueRead(std::uint64_t tag, int descriptor, std::span<char> into,
                        std::uint64_t offset) {
   io_uring_sqe* entry = Entry(tag);
   if (entry == nullptr) return false;
-  const std::size_t size = readCap_ == 0 ? into.size() : std::min(into.size(), readCap_);
+  const std::size_t cap = seams_.readCap;
+  const std::size_t size = cap == 0 ? into.size() : std::min(into.size(), cap);
   io_uring_prep_read(entry, descriptor, into.data(), static_cast<unsigned>(size), offset);
   return true;
 }
@@ -97,9 +87,19 @@ io_uring_sqe* IoRing::Entry(std::uint64_t tag) {
   return entry;
 }
 
+bool IoRing::RefusesRun() {
+  if (!seams_.refuseCalls) return false;
+  if (seams_.runsBeforeRefusal > 0) {
+    --seams_.runsBeforeRefusal;
+    return false;
+  }
+  if (seams_.refusalAfterSubmission) pending_ += std::max(io_uring_submit(&ring_), 0);
+  return true;
+}
+
 bool IoRing::Step(const OnResult& onResult) {
-  if (RefusesRun()) {
-    if (refusalAfterSubmission) pending_ += std::max(io_uring_submit(&ring_), 0);
+  // A ring that failed as a call was queued gives the results of what it had handed on.
+  if (failed_ || RefusesRun()) {
     Fail(onResult);
     return false;
   }

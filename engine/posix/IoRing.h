@@ -44,10 +44,21 @@ class IoRing {
   // running may still write to.
   void Close();
 
+  // What the tests' seams (engine/posix/Testing.h) make of a ring: each ring takes them as it is
+  // set up, rather than asking on every call.
+  struct Seams {
+    bool refuseCalls = false;
+    unsigned runsBeforeRefusal = 0;
+    bool refusalAfterSubmission = false;
+    std::size_t readCap = 0;  // the most bytes of one read, or 0
+  };
+
  private:
   IoRing() = default;
 
   io_uring_sqe* Entry(std::uint64_t tag);
+  // Whether the seams refuse this run, having the kernel take the calls first where they say so.
+  bool RefusesRun();
   // Gives the results of the calls that the kernel accepted before a failure.
   void Fail(const OnResult& onResult);
 
@@ -55,7 +66,7 @@ class IoRing {
   bool set_ = false;  // the kernel set the ring up
   bool failed_ = false;
   unsigned entries_ = 0;
-  std::size_t readCap_ = 0;   // a test's bound on the bytes of one read, or 0
+  Seams seams_;
   unsigned unsubmitted_ = 0;  // queued, not yet handed to the kernel
   unsigned pending_ = 0;      // handed to the kernel, the result not yet given
 };

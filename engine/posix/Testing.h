@@ -10,9 +10,9 @@
 // io_uring or a filter refuses it.
 void SetIoRingRefusal(int error);
 
-// While error is not 0, the handing on of calls fails with it once runs more have gone, as a
-// kernel short of memory or of workers does; afterSubmission has the kernel take the calls first,
-// so that the failure comes while they run.
+// While error is not 0, the handing on of calls of each ring set up from now on fails once runs of
+// it have gone, as a kernel short of memory or of workers does; afterSubmission has the kernel
+// take the calls first, so that the failure comes while they run.
 void SetIoRingCallRefusal(int error, unsigned runs, bool afterSubmission = false);
 
 // While not 0, each read of a ring set up from now on asks for no more than this many bytes, so
