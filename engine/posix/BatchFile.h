@@ -2,19 +2,21 @@
 // of its calls. The batch (Batch.cpp) queues each state's call and moves the file on with MoveTo:
 //
 //   state     its call   moves on to
-//   waiting   none       opening; done or plain where its status, taken first, refuses it
+//   waiting   none       opening; done where its status, taken first, refuses it; plain for a
+//                        pipe, or a path too long to take at once
 //   opening   openat     reading; done on an error; plain for a pipe, a pseudo-file, or where
 //                        descriptors run out
 //   reading   read       reading: the rest of a read that came short, the next chunk, or the
 //                        file once more where it changed too recently to trust its stamp; done
 //                        once its status after the last read is the same, or on an error; plain
-//                        where it changed
+//                        where it changed, or where an older kernel will not wait for the read
 //   closing   close      done or plain, whichever it closed for
 //   done      none       reported in the order of the files
 //   plain     none       read with plain calls once the batch holds no descriptor
 //
 // A file that holds a descriptor goes to done or plain through closing. It holds a seat among the
 // files read at once from opening to the end of closing; a file done is reported while it closes.
+// Where the ring fails, every file not yet reported is left to plain calls.
 #pragma once
 
 #include <cstddef>
