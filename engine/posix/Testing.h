@@ -2,6 +2,7 @@
 // engine's code that runs them.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 
 #include "engine/posix/Memory.h"
@@ -10,14 +11,18 @@
 // io_uring or a filter refuses it.
 void SetIoRingRefusal(int error);
 
-// While error is not 0, the handing on of calls fails with it once runs more have gone, as a
-// kernel short of memory or of workers does; afterSubmission has the kernel take the calls first,
-// so that the failure comes while they run.
+// While error is not 0, the handing on of calls of each ring set up from now on fails once runs of
+// it have gone, as a kernel short of memory or of workers does; afterSubmission has the kernel
+// take the calls first, so that the failure comes while they run.
 void SetIoRingCallRefusal(int error, unsigned runs, bool afterSubmission = false);
 
 // The next count listings of a folder's entries are cut short by a signal (EINTR), as on a file
 // system whose listing a signal can interrupt.
 void SetListingInterruptions(unsigned count);
+
+// While not 0, each read of a ring set up from now on asks for no more than this many bytes, so
+// that its reads come short, as the kernel's may.
+void SetIoRingReadCap(std::size_t bytes);
 
 // Where AvailableMemory() reads from now on, for tests that lay out the kernel's files in a folder
 // of their own; forgets what the last check found.

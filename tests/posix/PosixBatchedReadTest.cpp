@@ -33,17 +33,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// From now on the kernel answers every io_uring_setup of this process with the error, as a
-// container's seccomp filter does.
-void FilterRingSetup(int error) {
+// From now on the kernel answers every such call of this process with the error.
+void RefuseSystemCall(unsigned call, int error) {
   sock_filter rules[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_io_uring_setup, 0, 1),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call, 0, 1),
       BPF_STMT(BPF_RET | BPF_K,
                SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
   FilterSystemCalls(rules);
+}
+
+// As a container's seccomp filter does.
+void FilterRingSetup(int error) {
+  RefuseSystemCall(__NR_io_uring_setup, error);
 }
 
 class PosixBatchedReadTest : public SocketFolderTest {
@@ -155,6 +159,28 @@ TEST_F(PosixBatchedReadTest, AFilterThatRefusesTheRingLeavesThePlainCalls) {
     });
     if (outcome.starts_with(kUnavailable)) GTEST_SKIP() << outcome;
     EXPECT_EQ(outcome, kNoError) << ReasonOf(refusal);
+  }
+}
+
+// A read of the ring that comes short goes back into the ring for the rest: with each of its reads
+// cut to fewer bytes than a chunk, and every plain read at an offset refused, the batch still
+// reads each file, twice where it was just written, to the outcomes of whole reads.
+TEST_F(PosixBatchedReadTest, AReadThatComesShortGoesBackIntoTheRing) {
+  SKIP_WITHOUT_RING();
+  std::vector<fs::path> files;
+  for (int i = 0; i < 40; ++i) {
+    files.push_back(Dir() / ("f" + std::to_string(i) + ".ogf"));
+    WriteBytes(files.back(), std::string(i * 997, 'x') + kTwoNames + std::to_string(i));
+  }
+  const std::vector<std::string> whole = Outcomes(files);
+  for (const std::size_t cap : {7, 1000}) {
+    const std::string outcome = ErrorInChild([&] {
+      SetIoRingReadCap(cap);
+      RefuseSystemCall(__NR_pread64, EPERM);
+      if (Outcomes(files) != whole) throw Exception("reads cut short gave other outcomes");
+    });
+    if (outcome.starts_with(kUnavailable)) GTEST_SKIP() << outcome;
+    EXPECT_EQ(outcome, kNoError) << "reads of " << cap << " bytes";
   }
 }
 
