@@ -18,10 +18,10 @@
 #include "engine/Testing.h"
 #include "engine/common/BackwardReading.h"
 #include "engine/posix/BatchFile.h"
-#include "engine/posix/FileDescriptor.h"
 #include "engine/posix/FileReads.h"
 #include "engine/posix/IoRing.h"
 #include "engine/posix/SpareBuffers.h"
+#include "platform/posix/FileDescriptor.h"
 
 namespace {
 

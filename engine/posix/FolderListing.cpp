@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "engine/FileError.h"
-#include "engine/posix/FileDescriptor.h"
 #include "engine/posix/FolderHandle.h"
+#include "platform/posix/FileDescriptor.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "engine/FileIO.h"
-#include "engine/posix/FileDescriptor.h"
+#include "platform/posix/FileDescriptor.h"
 
 struct InputFile {
   FileDescriptor descriptor;

@@ -5,10 +5,10 @@
 
 #include "engine/FileError.h"
 #include "engine/win32/EntryKind.h"
-#include "engine/win32/Handles.h"
 #include "engine/win32/InputFile.h"
 #include "engine/win32/LongPath.h"
-#include "engine/win32/Win32.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/Win32.h"
 
 namespace {
 

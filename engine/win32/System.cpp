@@ -5,9 +5,9 @@
 #include "engine/FileError.h"
 #include "engine/Memory.h"
 #include "engine/System.h"
-#include "engine/win32/Handles.h"
-#include "engine/win32/WideText.h"
-#include "engine/win32/Win32.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/WideText.h"
+#include "platform/win32/Win32.h"
 
 const std::filesystem::path::value_type kPathDelimiter = L'\\';
 const std::filesystem::path::value_type* const kDirectoryDelimiters = L"\\:";

@@ -17,8 +17,8 @@
 
 #include "cli/NamesPrinter.h"
 #include "engine/FileIO.h"
-#include "engine/posix/FileDescriptor.h"
 #include "names/TrailingNames.h"
+#include "platform/posix/FileDescriptor.h"
 #include "tests/TestFiles.h"
 #include "tests/posix/BatchedReading.h"
 

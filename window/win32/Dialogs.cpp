@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/win32/WideText.h"
+#include "platform/win32/WideText.h"
 #include "window/Forms.h"
 #include "window/win32/Peers.h"
 

@@ -1,7 +1,7 @@
-#include "engine/win32/WideText.h"
+#include "platform/win32/WideText.h"
 
 #include "engine/System.h"
-#include "engine/win32/Win32.h"
+#include "platform/win32/Win32.h"
 
 std::wstring Widen(std::string_view utf8) {
   if (utf8.empty()) return {};
