@@ -22,6 +22,11 @@ std::string SystemErrorText(int code) {
   return Narrow({text, length});
 }
 
+// The conversion puts the replacement character for a lone surrogate, which names may hold.
+std::string NativePathText(const std::filesystem::path::string_type& path) {
+  return Narrow(path);
+}
+
 int OutOfMemoryErrorCode() {
   return ERROR_NOT_ENOUGH_MEMORY;
 }
