@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/FileIO.h"
+#include "engine/common/Steadiness.h"
 
 inline void WaitUntilAtRest(std::chrono::steady_clock::time_point written) {
   std::this_thread::sleep_until(written + kUnsettledWindow + std::chrono::seconds(2));

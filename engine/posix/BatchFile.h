@@ -7,6 +7,7 @@
 #include "engine/FileError.h"
 #include "engine/ReadFromEnd.h"
 #include "engine/common/BackwardReading.h"
+#include "engine/common/Steadiness.h"
 #include "platform/posix/FileDescriptor.h"
 
 // Where a file is opened from: its name in the folder that listed it, or its path.

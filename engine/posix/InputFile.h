@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "engine/FileIO.h"
+#include "engine/common/Steadiness.h"
 #include "platform/posix/FileDescriptor.h"
 
 struct InputFile {

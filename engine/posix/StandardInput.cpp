@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include "engine/FileIO.h"
+#include "engine/common/StreamReading.h"
 #include "engine/posix/FileReads.h"
 
 FileContent ReadStandardInput(const std::filesystem::path& shownName) {

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "engine/FileIO.h"
+#include "engine/common/Steadiness.h"
 #include "platform/win32/Win32.h"
 
 // ReadFile and WriteFile take a 32-bit count: the most that one call moves.

@@ -17,6 +17,7 @@
 
 #include "cli/NamesPrinter.h"
 #include "engine/FileIO.h"
+#include "engine/common/Steadiness.h"
 #include "names/TrailingNames.h"
 #include "platform/posix/FileDescriptor.h"
 #include "tests/TestFiles.h"
