@@ -11,6 +11,7 @@
 #include "engine/Testing.h"
 #include "engine/common/Steadiness.h"
 #include "names/BackwardScanner.h"
+#include "names/ListStore.h"
 #include "names/TrailingNames.h"
 #include "tests/TestFiles.h"
 
