@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/FileIO.h"
+#include "engine/common/Steadiness.h"
 
 inline constexpr std::chrono::seconds kLongestWait{120};
 

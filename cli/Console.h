@@ -1,5 +1,5 @@
-// What a console program gets from the class library: its arguments, its standard streams and
-// the platform's entry point that hands them over.
+// What the console program's entry point on each platform hands over: its arguments, its
+// standard streams and what they are.
 #pragma once
 
 #include <filesystem>

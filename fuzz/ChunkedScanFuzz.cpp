@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "names/BackwardScanner.h"
+#include "names/ListStore.h"
 #include "names/NameRun.h"
 #include "names/TrailingNames.h"
 

@@ -8,9 +8,7 @@
 #include <span>
 #include <string>
 
-#include "classes/Classes.h"
 #include "engine/ReadFromEnd.h"
-#include "names/MemoryPace.h"
 
 // Where a scan puts the names that it finds, last name first.
 class NameStore {
@@ -22,19 +20,6 @@ class NameStore {
   virtual std::span<char> Room(std::uint64_t size) = 0;
   // The name in the room last given is whole.
   virtual void NameDone() = 0;
-};
-
-// The window's list as a store: a string for each name, each checked against memory first.
-class ListStore : public NameStore {
- public:
-  explicit ListStore(TStringList& names) : names_(names) {}
-  std::span<char> Room(std::uint64_t size) override;
-  void NameDone() override { names_.Add(std::move(name_)); }
-
- private:
-  TStringList& names_;
-  MemoryPace pace_;
-  std::string name_;
 };
 
 // Hands the names of the trailing block to the store, last name first, as the content comes in

@@ -12,9 +12,8 @@ class MemoryPace {
  public:
   // Counts what a name about to be copied into the list costs, before the copy is made; raises
   // std::bad_alloc when the step that holds it will not fit, or the list's array cannot grow
-  // for it. The check's grants add up over every file read at once, so their copies count as held
-  // together.
-  // A name longer than the address space can hold raises it too.
+  // for it. It paces one list, as the window reads one file; a name longer than the address space
+  // can hold raises it too.
   void Charge(const TStringList& names, std::uint64_t nameSize);
 
  private:

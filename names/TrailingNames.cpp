@@ -11,6 +11,7 @@
 #include "engine/FileIO.h"
 #include "engine/ReadFromEnd.h"
 #include "names/BackwardScanner.h"
+#include "names/ListStore.h"
 
 void ScanTrailingNames(std::span<const char> content, NameStore& names) {
   // The whole content has no bytes after it to read again.

@@ -4,6 +4,7 @@
 
 #include "classes/SysUtils.h"
 #include "engine/FileIO.h"
+#include "engine/common/StreamReading.h"
 #include "names/TrailingNames.h"
 #include "tests/TestFiles.h"
 

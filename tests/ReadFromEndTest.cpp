@@ -10,7 +10,9 @@
 #include "engine/FileIO.h"
 #include "engine/ReadFromEnd.h"
 #include "engine/Testing.h"
+#include "engine/common/Steadiness.h"
 #include "names/BackwardScanner.h"
+#include "names/ListStore.h"
 #include "names/TrailingNames.h"
 #include "tests/TestFiles.h"
 

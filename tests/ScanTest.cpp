@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "names/BackwardScanner.h"
+#include "names/ListStore.h"
 #include "names/TrailingNames.h"
 #include "tests/MemoryLimit.h"
 #include "tests/ReferenceScan.h"

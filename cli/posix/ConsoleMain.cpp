@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cli/ConsoleStreams.h"
-#include "engine/posix/FileDescriptor.h"
-#include "engine/posix/ProcessStart.h"
+#include "platform/posix/FileDescriptor.h"
+#include "platform/posix/ProcessStart.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "cli/ConsoleStreams.h"
 #include "cli/win32/ConsoleText.h"
-#include "engine/win32/WideText.h"
-#include "engine/win32/Win32.h"
+#include "platform/win32/WideText.h"
+#include "platform/win32/Win32.h"
 
 namespace {
 

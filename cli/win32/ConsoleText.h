@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "cli/Console.h"
-#include "engine/win32/Win32.h"
+#include "platform/win32/Win32.h"
 
 // Whether the handle is a console's screen, rather than a file or a pipe.
 bool IsConsole(HANDLE handle);

@@ -5,6 +5,7 @@
 
 #include "engine/Memory.h"
 #include "engine/Testing.h"
+#include "engine/common/StreamReading.h"
 
 namespace {
 
@@ -138,4 +139,15 @@ std::optional<FileError> ReadSteadyFromEnd(const std::filesystem::path& path, co
       return false;
     });
   });
+}
+
+void ReadPlainlyFromEnd(std::size_t index, const std::filesystem::path& path, const OpenInput& open,
+                        FromEndConsumer& consumer) {
+  const std::optional<FileError> error = ReadSteadyFromEnd(
+      path, open,
+      [&](std::span<const char> bytes, bool atStart, const ReadFollowing& readFollowing) {
+        return consumer.ScanChunk(index, bytes, atStart, readFollowing);
+      },
+      [&] { consumer.Restart(index); });
+  consumer.Ended(index, error ? &*error : nullptr);
 }

@@ -14,6 +14,7 @@
 
 #include "engine/FileIO.h"
 #include "engine/ReadFromEnd.h"
+#include "engine/common/Steadiness.h"
 
 // A file opened for reading from its end, the platform's way. Each call raises FileFailure on
 // failure.
@@ -97,6 +98,11 @@ ScanChunk Digesting(const ScanChunk& scan, ByteDigest& digest);
 std::optional<FileError> ReadSteadyFromEnd(const std::filesystem::path& path, const OpenInput& open,
                                            const ScanChunk& scan,
                                            const std::function<void()>& restart);
+
+// Reads the file that open opens from its end with plain calls, as file number index of the
+// consumer's, and tells the consumer how it ended.
+void ReadPlainlyFromEnd(std::size_t index, const std::filesystem::path& path, const OpenInput& open,
+                        FromEndConsumer& consumer);
 
 // Runs body and returns the error that ended it, if any; running out of memory is the file's
 // error. A template, as batches run it for every file.

@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "engine/FileError.h"
+#include "engine/common/Steadiness.h"
+#include "engine/common/StreamReading.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/Testing.h"
 #include "engine/common/BackwardReading.h"
 #include "engine/posix/BatchFile.h"
-#include "engine/posix/FileDescriptor.h"
+#include "platform/posix/FileDescriptor.h"
 #include "engine/posix/FileReads.h"
 #include "engine/posix/SpareBuffers.h"
 

@@ -26,8 +26,9 @@
 #include "engine/FileError.h"
 #include "engine/ReadFromEnd.h"
 #include "engine/common/BackwardReading.h"
-#include "engine/posix/FileDescriptor.h"
+#include "engine/common/Steadiness.h"
 #include "engine/posix/SpareBuffers.h"
+#include "platform/posix/FileDescriptor.h"
 
 // Where a file is opened from: its name in the folder that listed it, or its path.
 struct NameAt {

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "engine/posix/Batch.h"
-#include "engine/posix/FileDescriptor.h"
+#include "platform/posix/FileDescriptor.h"
 
 namespace {
 

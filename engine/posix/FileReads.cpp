@@ -8,33 +8,10 @@
 
 #include "engine/FileError.h"
 #include "engine/common/BackwardReading.h"
-#include "engine/common/WholeReading.h"
+#include "engine/common/Steadiness.h"
 #include "engine/posix/FolderHandle.h"
 #include "engine/posix/InputFile.h"
-
-namespace {
-
-class PlainInput : public OpenedInput {
- public:
-  PlainInput(std::filesystem::path path, InputKinds kinds, std::optional<NameInFolder> in)
-      : path_(std::move(path)), file_(OpenInputFile(path_, kinds, in)) {}
-
-  bool IsStream() const override { return S_ISFIFO(file_.status.st_mode); }
-  bool HoldsNoBlocks() const override { return file_.status.st_blocks == 0; }
-  FileStamp Stamp() override { return CurrentStamp(file_, path_); }
-  std::size_t ReadAt(std::uint64_t offset, std::span<char> into) override {
-    return ReadAllAt(file_.descriptor.Get(), offset, into, path_);
-  }
-  std::size_t ReadSome(std::span<char> into) override {
-    return ReadSomeOf(file_.descriptor.Get(), into, path_);
-  }
-
- private:
-  const std::filesystem::path path_;
-  InputFile file_;
-};
-
-}  // namespace
+#include "engine/posix/PlainInput.h"
 
 FileStamp StampOf(const struct stat& status) {
   return {static_cast<std::uint64_t>(status.st_size),
@@ -79,22 +56,12 @@ std::optional<NameInFolder> NameInItsFolder(const FileToRead& file) {
 }
 
 void ReadWithPlainCalls(std::size_t index, const FileToRead& file, FromEndConsumer& consumer) {
-  const std::optional<FileError> error = ReadSteadyFromEnd(
-      file.path,
+  ReadPlainlyFromEnd(
+      index, file.path,
       [&] {
         return std::make_unique<PlainInput>(
             file.path, InputKinds{.pipes = true, .listedRegular = file.listedRegular},
             NameInItsFolder(file));
       },
-      [&](std::span<const char> bytes, bool atStart, const ReadFollowing& readFollowing) {
-        return consumer.ScanChunk(index, bytes, atStart, readFollowing);
-      },
-      [&] { consumer.Restart(index); });
-  consumer.Ended(index, error ? &*error : nullptr);
-}
-
-// The window's read: regular files only, named by their path.
-FileContent ReadWholeFile(const std::filesystem::path& fileName) {
-  return ReadWholeSteadily(
-      fileName, [&] { return std::make_unique<PlainInput>(fileName, InputKinds{}, std::nullopt); });
+      consumer);
 }

@@ -15,6 +15,7 @@
 #include "engine/FileError.h"
 #include "engine/FileIO.h"
 #include "engine/ReadFromEnd.h"
+#include "engine/common/Steadiness.h"
 #include "engine/posix/InputFile.h"
 
 // Runs the call again while a signal cuts it short. Returns what the last run gave, -1 with errno

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/FolderListing.h"
-#include "engine/posix/FileDescriptor.h"
+#include "platform/posix/FileDescriptor.h"
 
 struct OpenFolder::Handle {
   FileDescriptor fd;

@@ -10,10 +10,10 @@
 #include <span>
 
 #include "engine/FileError.h"
-#include "engine/posix/FileDescriptor.h"
 #include "engine/posix/FileReads.h"
 #include "engine/posix/FolderHandle.h"
 #include "engine/posix/Testing.h"
+#include "platform/posix/FileDescriptor.h"
 
 namespace fs = std::filesystem;
 

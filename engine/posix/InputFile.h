@@ -9,7 +9,8 @@
 #include <optional>
 
 #include "engine/FileIO.h"
-#include "engine/posix/FileDescriptor.h"
+#include "engine/common/Steadiness.h"
+#include "platform/posix/FileDescriptor.h"
 
 struct InputFile {
   FileDescriptor descriptor;

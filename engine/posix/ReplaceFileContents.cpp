@@ -11,8 +11,8 @@
 
 #include "engine/FileError.h"
 #include "engine/FileIO.h"
-#include "engine/posix/FileDescriptor.h"
 #include "engine/posix/TemporaryFiles.h"
+#include "platform/posix/FileDescriptor.h"
 
 namespace {
 

@@ -3,8 +3,9 @@
 #include <cerrno>
 
 #include "engine/FileIO.h"
+#include "engine/common/StreamReading.h"
 #include "engine/posix/FileReads.h"
-#include "engine/posix/ProcessStart.h"
+#include "platform/posix/ProcessStart.h"
 
 FileContent ReadStandardInput(const std::filesystem::path& shownName) {
   // A closed standard input is no empty one: the /dev/null that stands in keeps its number only.

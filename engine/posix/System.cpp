@@ -11,7 +11,7 @@
 
 #include "engine/FileError.h"
 #include "engine/System.h"
-#include "engine/posix/FileDescriptor.h"
+#include "platform/posix/FileDescriptor.h"
 
 const std::filesystem::path::value_type kPathDelimiter = '/';
 const std::filesystem::path::value_type* const kDirectoryDelimiters = "/";

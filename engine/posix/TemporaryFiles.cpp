@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/posix/FileDescriptor.h"
+#include "platform/posix/FileDescriptor.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "engine/FileIO.h"
+#include "engine/common/Steadiness.h"
 #include "engine/posix/Testing.h"
 
 namespace {

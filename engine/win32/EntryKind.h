@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/FolderListing.h"
-#include "engine/win32/Win32.h"
+#include "platform/win32/Win32.h"
 
 // A symbolic link or a junction is a name for another place: it is not entered, as it may lead
 // back up the tree. A folder with any other reparse point (cloud files, deduplication) is the

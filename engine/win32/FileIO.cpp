@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/FileError.h"
+#include "engine/common/Steadiness.h"
 #include "engine/win32/FileReads.h"
 
 namespace {

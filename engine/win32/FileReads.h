@@ -7,7 +7,8 @@
 #include <span>
 
 #include "engine/FileIO.h"
-#include "engine/win32/Win32.h"
+#include "engine/common/Steadiness.h"
+#include "platform/win32/Win32.h"
 
 // ReadFile and WriteFile take a 32-bit count: the most that one call moves.
 inline constexpr std::size_t kMaxChunk = std::size_t{1} << 30;

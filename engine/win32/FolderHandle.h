@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/FolderListing.h"
-#include "engine/win32/Handles.h"
+#include "platform/win32/Handles.h"
 
 struct OpenFolder::Handle {
   UniqueHandle folder;

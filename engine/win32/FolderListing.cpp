@@ -8,11 +8,11 @@
 #include "engine/FileError.h"
 #include "engine/win32/EntryKind.h"
 #include "engine/win32/FolderHandle.h"
-#include "engine/win32/Handles.h"
 #include "engine/win32/InputFile.h"
 #include "engine/win32/LongPath.h"
 #include "engine/win32/OpenInFolder.h"
-#include "engine/win32/Win32.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/Win32.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/FileError.h"
-#include "engine/win32/Handles.h"
+#include "platform/win32/Handles.h"
 
 // Opens an existing file for reading; others may go on reading, writing or even deleting it
 // meanwhile. Paths of any length are taken. Raises FileFailure naming the file with the system's

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/win32/WideText.h"
-#include "engine/win32/Win32.h"
+#include "platform/win32/WideText.h"
+#include "platform/win32/Win32.h"
 
 namespace {
 

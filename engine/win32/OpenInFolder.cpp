@@ -5,7 +5,7 @@
 #include "engine/FileError.h"
 #include "engine/win32/EntryKind.h"
 #include "engine/win32/InputFile.h"
-#include "engine/win32/WideText.h"
+#include "platform/win32/WideText.h"
 
 namespace {
 

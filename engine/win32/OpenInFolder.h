@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "engine/win32/Handles.h"
-#include "engine/win32/Win32.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/Win32.h"
 
 // Opens the name in the folder with the access and the kernel's create options (FILE_OPEN_...),
 // synchronous and shared for reading, writing and deleting. Raises FileFailure naming path with

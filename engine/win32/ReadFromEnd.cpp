@@ -1,50 +1,23 @@
 #include "engine/ReadFromEnd.h"
 
-#include <cstdint>
 #include <memory>
 #include <string_view>
 
-#include "engine/FileError.h"
 #include "engine/common/BackwardReading.h"
-#include "engine/common/WholeReading.h"
-#include "engine/win32/FileReads.h"
 #include "engine/win32/FolderHandle.h"
 #include "engine/win32/InputFile.h"
+#include "engine/win32/PlainInput.h"
 
 namespace {
 
 // A walked file from the folder that listed it, any other by its path.
-UniqueHandle OpenToRead(const FileToRead& file, const std::filesystem::path& path) {
-  if (!file.folder) return OpenInputFile(path);
+std::unique_ptr<PlainInput> OpenToRead(const FileToRead& file) {
+  if (!file.folder) return std::make_unique<PlainInput>(file.path);
   const std::wstring_view name = std::wstring_view(file.path).substr(file.nameStart);
-  return OpenInputFileIn(file.folder->SystemHandle().folder.get(), name, file.listedRegular,
-                         file.id, path);
+  return std::make_unique<PlainInput>(
+      file.path, OpenInputFileIn(file.folder->SystemHandle().folder.get(), name,
+                                 file.listedRegular, file.id, file.path));
 }
-
-class WindowsInput : public OpenedInput {
- public:
-  explicit WindowsInput(const std::filesystem::path& path)
-      : path_(path), file_(OpenInputFile(path)) {}
-  WindowsInput(const FileToRead& file, const std::filesystem::path& path)
-      : path_(path), file_(OpenToRead(file, path)) {}
-
-  // Only files on a disk are opened.
-  bool IsStream() const override { return false; }
-  bool HoldsNoBlocks() const override { return false; }
-  FileStamp Stamp() override { return CurrentStamp(file_.get(), path_); }
-
-  std::size_t ReadAt(std::uint64_t offset, std::span<char> into) override {
-    return ReadAllAt(file_.get(), offset, into, path_);
-  }
-
-  std::size_t ReadSome(std::span<char> into) override {
-    return ReadFileOnce(file_.get(), into, nullptr, path_);
-  }
-
- private:
-  const std::filesystem::path& path_;
-  UniqueHandle file_;
-};
 
 }  // namespace
 
@@ -59,16 +32,7 @@ void FromEndReadings::Read(std::span<const FileToRead> files, std::size_t /*memo
                            FromEndConsumer& consumer) {
   for (std::size_t index = 0; index < files.size(); ++index) {
     const std::filesystem::path& path = files[index].path;
-    const std::optional<FileError> error = ReadSteadyFromEnd(
-        path, [&] { return std::make_unique<WindowsInput>(files[index], path); },
-        [&](std::span<const char> bytes, bool atStart, const ReadFollowing& readFollowing) {
-          return consumer.ScanChunk(index, bytes, atStart, readFollowing);
-        },
-        [&] { consumer.Restart(index); });
-    consumer.Ended(index, error ? &*error : nullptr);
+    ReadPlainlyFromEnd(
+        index, path, [&] { return OpenToRead(files[index]); }, consumer);
   }
-}
-
-FileContent ReadWholeFile(const std::filesystem::path& fileName) {
-  return ReadWholeSteadily(fileName, [&] { return std::make_unique<WindowsInput>(fileName); });
 }

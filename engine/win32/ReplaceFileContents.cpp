@@ -7,10 +7,10 @@
 #include "engine/FileError.h"
 #include "engine/FileIO.h"
 #include "engine/win32/FileReads.h"
-#include "engine/win32/Handles.h"
 #include "engine/win32/LongPath.h"
-#include "engine/win32/WideText.h"
-#include "engine/win32/Win32.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/WideText.h"
+#include "platform/win32/Win32.h"
 
 namespace {
 

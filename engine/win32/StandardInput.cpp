@@ -2,6 +2,7 @@
 
 #include "engine/FileError.h"
 #include "engine/FileIO.h"
+#include "engine/common/StreamReading.h"
 #include "engine/win32/FileReads.h"
 
 FileContent ReadStandardInput(const std::filesystem::path& shownName) {

@@ -6,9 +6,9 @@
 #include "engine/FileError.h"
 #include "engine/Memory.h"
 #include "engine/System.h"
-#include "engine/win32/Handles.h"
-#include "engine/win32/WideText.h"
-#include "engine/win32/Win32.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/WideText.h"
+#include "platform/win32/Win32.h"
 
 const std::filesystem::path::value_type kPathDelimiter = L'\\';
 const std::filesystem::path::value_type* const kDirectoryDelimiters = L"\\:";
@@ -21,6 +21,11 @@ std::string SystemErrorText(int code) {
   const std::unique_ptr<wchar_t, LocalFreer> owner(text);
   if (length == 0) return "System error " + std::to_string(code);
   return Narrow({text, length});
+}
+
+// The conversion puts the replacement character for a lone surrogate, which names may hold.
+std::string NativePathText(const std::filesystem::path::string_type& path) {
+  return Narrow(path);
 }
 
 int OutOfMemoryErrorCode() {

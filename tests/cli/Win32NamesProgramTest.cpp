@@ -12,8 +12,8 @@
 
 #include "classes/SysUtils.h"
 #include "cli/win32/ConsoleText.h"
-#include "engine/win32/Handles.h"
-#include "engine/win32/WideText.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/WideText.h"
 #include "tests/MemoryLimit.h"
 #include "tests/TestFiles.h"
 #include "tests/win32/OwnedProcess.h"

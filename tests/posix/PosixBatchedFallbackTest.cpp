@@ -8,9 +8,9 @@
 
 #include "engine/FileIO.h"
 #include "engine/Testing.h"
-#include "engine/posix/FileDescriptor.h"
 #include "engine/posix/IoRing.h"
 #include "engine/posix/Testing.h"
+#include "platform/posix/FileDescriptor.h"
 #include "tests/TestFiles.h"
 #include "tests/posix/BatchedReading.h"
 #include "tests/posix/PosixTests.h"

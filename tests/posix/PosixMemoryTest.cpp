@@ -8,11 +8,11 @@
 #include <thread>
 
 #include "cli/NamesPrinter.h"
-#include "engine/posix/FileDescriptor.h"
 #include "engine/posix/Memory.h"
 #include "engine/posix/Testing.h"
 #include "names/ListFile.h"
 #include "names/TrailingNames.h"
+#include "platform/posix/FileDescriptor.h"
 #include "tests/MemoryLimit.h"
 #include "tests/TestFiles.h"
 #include "tests/posix/PosixTests.h"

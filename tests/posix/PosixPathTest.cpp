@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "classes/SysUtils.h"
-#include "engine/posix/FileDescriptor.h"
 #include "names/ListFile.h"
+#include "platform/posix/FileDescriptor.h"
 #include "tests/TestFiles.h"
 #include "tests/posix/ChildProcess.h"
 #include "tests/posix/PosixTests.h"

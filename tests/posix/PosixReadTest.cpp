@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "engine/FileIO.h"
-#include "engine/posix/FileDescriptor.h"
 #include "names/TrailingNames.h"
+#include "platform/posix/FileDescriptor.h"
 #include "tests/FileErrors.h"
 #include "tests/TestFiles.h"
 #include "tests/posix/BatchedReading.h"

@@ -3,7 +3,7 @@
 
 #include <csignal>
 
-#include "engine/posix/ProcessStart.h"
+#include "platform/posix/ProcessStart.h"
 #include "tests/posix/PosixTests.h"
 
 namespace {

@@ -17,8 +17,9 @@
 
 #include "cli/NamesPrinter.h"
 #include "engine/FileIO.h"
-#include "engine/posix/FileDescriptor.h"
+#include "engine/common/Steadiness.h"
 #include "names/TrailingNames.h"
+#include "platform/posix/FileDescriptor.h"
 #include "tests/TestFiles.h"
 #include "tests/posix/BatchedReading.h"
 

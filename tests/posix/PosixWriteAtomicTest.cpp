@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/posix/ProcessStart.h"
+#include "platform/posix/ProcessStart.h"
 #include "tests/posix/PosixWriteTest.h"
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include "engine/FileIO.h"
 #include "engine/ReadFromEnd.h"
+#include "engine/common/Steadiness.h"
 #include "engine/posix/Testing.h"
 #include "engine/posix/WriteBack.h"
 #include "tests/TestFiles.h"

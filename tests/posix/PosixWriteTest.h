@@ -17,8 +17,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/posix/FileDescriptor.h"
 #include "names/ListFile.h"
+#include "platform/posix/FileDescriptor.h"
 #include "tests/TestFiles.h"
 #include "tests/posix/PosixTests.h"
 #include "tests/posix/SystemCallFilter.h"

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "engine/posix/FileDescriptor.h"
+#include "platform/posix/FileDescriptor.h"
 #include "tests/TestFiles.h"
 
 class SocketFolderTest : public TempDirTest {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "classes/SysUtils.h"
-#include "engine/win32/Win32.h"
+#include "platform/win32/Win32.h"
 
 namespace {
 

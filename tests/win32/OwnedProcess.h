@@ -2,8 +2,8 @@
 // running.
 #pragma once
 
-#include "engine/win32/Handles.h"
-#include "engine/win32/Win32.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/Win32.h"
 
 class OwnedProcess {
  public:

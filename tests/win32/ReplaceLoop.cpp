@@ -7,8 +7,8 @@
 #include "classes/Classes.h"
 #include "classes/SysUtils.h"
 #include "engine/FileIO.h"
-#include "engine/win32/CommandLine.h"
-#include "engine/win32/Win32.h"
+#include "platform/win32/CommandLine.h"
+#include "platform/win32/Win32.h"
 
 int main() {
   const auto arguments = CommandLineArguments(::GetCommandLineW());

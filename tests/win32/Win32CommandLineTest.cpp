@@ -1,7 +1,7 @@
 // The program's arguments come from the wide command line, so that no character of a path is lost.
 #include <gtest/gtest.h>
 
-#include "engine/win32/CommandLine.h"
+#include "platform/win32/CommandLine.h"
 
 namespace {
 

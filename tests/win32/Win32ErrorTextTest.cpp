@@ -7,8 +7,8 @@
 
 #include "classes/SysUtils.h"
 #include "engine/FileIO.h"
-#include "engine/win32/Win32.h"
 #include "names/TrailingNames.h"
+#include "platform/win32/Win32.h"
 #include "tests/TestFiles.h"
 
 namespace {

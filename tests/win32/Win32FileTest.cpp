@@ -2,10 +2,10 @@
 
 #include "classes/SysUtils.h"
 #include "engine/FileIO.h"
-#include "engine/win32/Handles.h"
-#include "engine/win32/Win32.h"
 #include "names/ListFile.h"
 #include "names/TrailingNames.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/Win32.h"
 #include "tests/TestFiles.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/Unit1.h"
-#include "engine/win32/WideText.h"
 #include "names/ListFile.h"
+#include "platform/win32/WideText.h"
 #include "window/win32/Peers.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/win32/Handles.h"
+#include "window/win32/Handles.h"
 #include "window/win32/Icon.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "classes/SysUtils.h"
 #include "engine/win32/LongPath.h"
-#include "engine/win32/Win32.h"
 #include "names/ListFile.h"
+#include "platform/win32/Win32.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "classes/SysUtils.h"
 #include "engine/FileIO.h"
-#include "engine/win32/Handles.h"
 #include "engine/win32/LongPath.h"
-#include "engine/win32/Win32.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/Win32.h"
 #include "tests/TestFiles.h"
 #include "tests/win32/OwnedProcess.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "engine/win32/WideText.h"
+#include "platform/win32/WideText.h"
 #include "window/Testing.h"
 #include "window/win32/Peers.h"
 

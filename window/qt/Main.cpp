@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "classes/SysUtils.h"
-#include "engine/posix/ProcessStart.h"
+#include "platform/posix/ProcessStart.h"
 #include "window/Entry.h"
 
 int main(int argc, char** argv) {

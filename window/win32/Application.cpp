@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "engine/win32/WideText.h"
+#include "platform/win32/WideText.h"
 #include "window/Entry.h"
 #include "window/Forms.h"
 #include "window/Guarded.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "engine/win32/WideText.h"
+#include "platform/win32/WideText.h"
 #include "window/Forms.h"
 #include "window/win32/Peers.h"
 

@@ -1,6 +1,6 @@
 #include "window/win32/Dpi.h"
 
-#include "engine/win32/Handles.h"
+#include "window/win32/Handles.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Per-monitor DPI awareness, looked up at run time so that older Windows still start the program.
 #pragma once
 
-#include "engine/win32/Win32.h"
+#include "platform/win32/Win32.h"
 
 // Makes the process per-monitor aware (version 2 where the system has it).
 void EnableDpiAwareness();

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/win32/Win32.h"
+#include "platform/win32/Win32.h"
 #include "window/Forms.h"
 // After windows.h, which they need.
 #include <ole2.h>

@@ -2,7 +2,7 @@
 #include <utility>
 
 #include "classes/SysUtils.h"
-#include "engine/win32/WideText.h"
+#include "platform/win32/WideText.h"
 #include "window/Guarded.h"
 #include "window/win32/Dpi.h"
 #include "window/win32/Icon.h"

@@ -1,6 +1,6 @@
 #include "window/win32/Hint.h"
 
-#include "engine/win32/WideText.h"
+#include "platform/win32/WideText.h"
 
 namespace {
 

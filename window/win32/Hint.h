@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/win32/Handles.h"
-#include "engine/win32/Win32.h"
+#include "platform/win32/Win32.h"
+#include "window/win32/Handles.h"
 // After windows.h, which it needs.
 #include <oleacc.h>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/win32/Handles.h"
+#include "window/win32/Handles.h"
 
 namespace {
 

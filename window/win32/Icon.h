@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/win32/Win32.h"
+#include "platform/win32/Win32.h"
 
 // An icon of the program's resources, made from its largest picture scaled to size x size pixels
 // by averaging: systems that scale it themselves (Wine) garble it at small sizes. The icon lasts as

@@ -2,7 +2,7 @@
 // Windows allows it, a polite live region, which they read out without moving to it.
 #pragma once
 
-#include "engine/win32/Win32.h"
+#include "platform/win32/Win32.h"
 #include "window/win32/Hint.h"
 
 class LiveText {

@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/win32/Handles.h"
-#include "engine/win32/Win32.h"
+#include "platform/win32/Win32.h"
 #include "window/Forms.h"
 #include "window/StdCtrls.h"
 #include "window/win32/Dpi.h"
 #include "window/win32/DropTarget.h"
+#include "window/win32/Handles.h"
 #include "window/win32/Hint.h"
 #include "window/win32/LiveText.h"
 #include "window/win32/WindowText.h"

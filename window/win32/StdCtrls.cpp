@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/win32/WideText.h"
+#include "platform/win32/WideText.h"
 #include "window/Guarded.h"
 #include "window/win32/Peers.h"
 

@@ -1,6 +1,6 @@
 #include "window/win32/WindowText.h"
 
-#include "engine/win32/WideText.h"
+#include "platform/win32/WideText.h"
 
 std::string WindowText(HWND window) {
   std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');

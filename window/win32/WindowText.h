@@ -3,6 +3,6 @@
 
 #include <string>
 
-#include "engine/win32/Win32.h"
+#include "platform/win32/Win32.h"
 
 std::string WindowText(HWND window);

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/win32/Win32.h"
+#include "platform/win32/Win32.h"
 
 std::wstring Widen(std::string_view utf8);
 std::string Narrow(std::wstring_view wide);

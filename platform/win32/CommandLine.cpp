@@ -1,9 +1,9 @@
-#include "engine/win32/CommandLine.h"
+#include "platform/win32/CommandLine.h"
 
 #include <memory>
 
-#include "engine/win32/Handles.h"
-#include "engine/win32/Win32.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/Win32.h"
 // After windows.h, which it needs.
 #include <shellapi.h>
 

@@ -1,7 +1,6 @@
-#include "engine/win32/WideText.h"
+#include "platform/win32/WideText.h"
 
-#include "engine/System.h"
-#include "engine/win32/Win32.h"
+#include "platform/win32/Win32.h"
 
 std::wstring Widen(std::string_view utf8) {
   if (utf8.empty()) return {};
@@ -19,11 +18,6 @@ std::string Narrow(std::wstring_view wide) {
   ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), static_cast<int>(utf8.size()),
                         nullptr, nullptr);
   return utf8;
-}
-
-// The conversion puts the replacement character for a lone surrogate, which names may hold.
-std::string NativePathText(const std::filesystem::path::string_type& path) {
-  return Narrow(path);
 }
 
 std::wstring SystemText(const std::function<DWORD(wchar_t* buffer, DWORD size)>& get) {

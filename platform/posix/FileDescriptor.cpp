@@ -1,4 +1,4 @@
-#include "engine/posix/FileDescriptor.h"
+#include "platform/posix/FileDescriptor.h"
 
 #include <algorithm>
 #include <cerrno>

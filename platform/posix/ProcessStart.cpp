@@ -1,4 +1,4 @@
-#include "engine/posix/ProcessStart.h"
+#include "platform/posix/ProcessStart.h"
 
 #include <fcntl.h>
 #include <unistd.h>

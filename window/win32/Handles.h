@@ -1,27 +1,10 @@
-// Owners for the Windows handles that the backend opens.
+// Owners for the window's own handles: fonts, bitmaps, device contexts and windows.
 #pragma once
 
 #include <memory>
 #include <type_traits>
 
-#include "engine/win32/Win32.h"
-
-struct HandleCloser {
-  void operator()(HANDLE handle) const { ::CloseHandle(handle); }
-};
-// A kernel handle; null means none.
-using UniqueHandle = std::unique_ptr<void, HandleCloser>;
-
-// CreateFileW reports failure as INVALID_HANDLE_VALUE rather than null.
-inline UniqueHandle OwnFile(HANDLE handle) {
-  return UniqueHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
-}
-
-struct FindCloser {
-  void operator()(HANDLE search) const { ::FindClose(search); }
-};
-// A search of a folder's entries; null means none.
-using UniqueFind = std::unique_ptr<void, FindCloser>;
+#include "platform/win32/Win32.h"
 
 struct GdiObjectDeleter {
   void operator()(HGDIOBJ object) const { ::DeleteObject(object); }
@@ -65,8 +48,4 @@ class SelectedObject {
  private:
   HDC dc_;
   HGDIOBJ previous_;
-};
-
-struct LocalFreer {
-  void operator()(void* memory) const { ::LocalFree(memory); }
 };

@@ -1,0 +1,11 @@
+#include <memory>
+
+#include "engine/FileIO.h"
+#include "engine/common/WholeReading.h"
+#include "engine/posix/PlainInput.h"
+
+// The window's read: regular files only, named by their path.
+FileContent ReadWholeFile(const std::filesystem::path& fileName) {
+  return ReadWholeSteadily(
+      fileName, [&] { return std::make_unique<PlainInput>(fileName, InputKinds{}, std::nullopt); });
+}
