@@ -12,9 +12,9 @@
 #include "engine/Testing.h"
 #include "engine/common/BackwardReading.h"
 #include "engine/posix/BatchFile.h"
-#include "platform/posix/FileDescriptor.h"
 #include "engine/posix/FileReads.h"
 #include "engine/posix/SpareBuffers.h"
+#include "platform/posix/FileDescriptor.h"
 
 namespace {
 

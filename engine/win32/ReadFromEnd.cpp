@@ -15,8 +15,8 @@ std::unique_ptr<PlainInput> OpenToRead(const FileToRead& file) {
   if (!file.folder) return std::make_unique<PlainInput>(file.path);
   const std::wstring_view name = std::wstring_view(file.path).substr(file.nameStart);
   return std::make_unique<PlainInput>(
-      file.path, OpenInputFileIn(file.folder->SystemHandle().folder.get(), name,
-                                 file.listedRegular, file.id, file.path));
+      file.path, OpenInputFileIn(file.folder->SystemHandle().folder.get(), name, file.listedRegular,
+                                 file.id, file.path));
 }
 
 }  // namespace

@@ -1,21 +1,10 @@
 # Installs the build into a prefix of its own, adds it to the menu of a home folder of its own,
 # both in a scratch folder that goes away at the end, and checks that the desktop entry finds the
 # installed program and its icon, and that the licence and the notices of others' work came along.
-if(DEFINED ENV{TMPDIR} AND IS_DIRECTORY "$ENV{TMPDIR}")
-  set(temporary "$ENV{TMPDIR}")
-else()
-  set(temporary "/tmp")
-endif()
-string(RANDOM LENGTH 12 suffix)
-set(work "${temporary}/quenlarch-install-${suffix}")
-file(MAKE_DIRECTORY "${work}")
+set(scratch_name install)
+include("${CMAKE_CURRENT_LIST_DIR}/ScratchFolder.cmake")
 set(PREFIX "${work}/prefix")
 set(home "${work}/home")
-
-function(fail message)
-  file(REMOVE_RECURSE "${work}")
-  message(FATAL_ERROR "${message}")
-endfunction()
 
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 OUTPUT_QUIET RESULT_VARIABLE result)

@@ -1,18 +1,8 @@
 # The build asks for the oldest Qt that the docs state: each find_package of Qt6, as the project
 # is configured, names that version, and the README and docs/using.md state it.
 # Usage: cmake -DSOURCE_DIR=... -DMINIMUM=... -DGENERATOR=... -DCXX=... -P CheckQtMinimum.cmake
-if(DEFINED ENV{TMPDIR} AND IS_DIRECTORY "$ENV{TMPDIR}")
-  set(temporary "$ENV{TMPDIR}")
-else()
-  set(temporary "/tmp")
-endif()
-string(RANDOM LENGTH 12 suffix)
-set(work "${temporary}/quenlarch-qt-minimum-${suffix}")
-
-function(fail message)
-  file(REMOVE_RECURSE "${work}")
-  message(FATAL_ERROR "${message}")
-endfunction()
+set(scratch_name qt-minimum)
+include("${CMAKE_CURRENT_LIST_DIR}/ScratchFolder.cmake")
 
 foreach(document IN ITEMS README.md docs/using.md)
   file(READ "${SOURCE_DIR}/${document}" text)
