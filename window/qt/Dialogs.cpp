@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QScreen>
@@ -40,12 +41,26 @@ QScreen* ScreenFor(const QWidget* parent) {
 }
 
 // Qt's file dialog takes its size from its contents, which at twice the scale is larger than a
-// small screen: its buttons would open off it. Qt then keeps it on the screen if it fits.
-void FitInto(QDialog& box, const QScreen& screen) {
-  box.winId();  // a native window knows its frame, where the system tells it beforehand
-  const QSize frame = box.frameGeometry().size() - box.size();
-  box.resize(box.size().boundedTo(screen.availableGeometry().size() - frame));
-}
+// small screen: its buttons would open off it. So it is fitted to its screen as it is shown, when
+// its window knows its frame, and Qt then keeps it on the screen.
+class FitOnShow : public QObject {
+ public:
+  FitOnShow(QDialog& box, const QScreen& screen) : QObject(&box), box_(box), screen_(screen) {
+    box.installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &box_ && event->type() == QEvent::Show) {
+      const QSize frame = box_.frameGeometry().size() - box_.size();
+      box_.resize(box_.size().boundedTo(screen_.availableGeometry().size() - frame));
+    }
+    return false;
+  }
+
+ private:
+  QDialog& box_;
+  const QScreen& screen_;
+};
 
 // Qt lists patterns apart with blanks where a mask uses semicolons; its file view matches them
 // whatever the letters' case, as Windows does.
@@ -79,7 +94,7 @@ std::optional<std::filesystem::path> ShowSystemOpenDialog(const TOpenDialog& dia
   box.setFileMode(QFileDialog::AnyFile);
   box.setNameFilters(NameFilters(dialog.Filter()));
   if (!dialog.FileName().empty()) box.selectFile(FromPath(dialog.FileName()));
-  FitInto(box, *ScreenFor(parent));
+  new FitOnShow(box, *ScreenFor(parent));  // owned by the box
   if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return std::nullopt;
   const QString chosen = box.selectedFiles().constFirst();
   return IsPreselected(chosen, dialog.FileName()) ? dialog.FileName() : ToPath(chosen);
