@@ -41,9 +41,9 @@ TEST_F(MemoryLimitTest, RunningOutOfMemoryNamesTheFileOfThePhase) {
   for (const auto& c : cases) {
     const std::optional<std::string> error = ErrorWithSpareMemory(16 * kMiB, c.body);
     if (!error) GTEST_SKIP() << "the memory cannot be limited here";
-    EXPECT_EQ(FileErrorReason(*error, c.verb, c.file),
-              TrimSystemText(SysErrorMessage(OutOfMemoryErrorCode())))
-        << c.phase;
+    const std::string reason = FileErrorReason(*error, c.verb, c.file);
+    EXPECT_EQ(reason, TrimSystemText(SysErrorMessage(OutOfMemoryErrorCode()))) << c.phase;
+    EXPECT_TRUE(reason.starts_with("Not enough memory")) << c.phase << ": " << reason;
   }
   EXPECT_EQ(ReadBytes(list), "old\r\n");
   EXPECT_EQ(Entries(Dir()), (std::vector<fs::path>{list, large, manyNames}));

@@ -28,14 +28,15 @@ TEST(Exception, BaseExceptionIsTheInnermost) {
   EXPECT_EQ(inner->BaseException().Message(), "inner");
 }
 
-// The wording differs by system, so each case looks for the words that they share.
+// The wording differs by system, so each case looks for the words that they share; out of memory
+// begins as the user's guide says on every system.
 TEST(SysErrorMessage, GivesTheSystemsWordingOfTheCode) {
   const int unknown = 0x7fff1234;  // no system gives an error this number
   const struct {
     int code;
     std::string words;
   } cases[] = {
-      {OutOfMemoryErrorCode(), "memory"},
+      {OutOfMemoryErrorCode(), "Not enough memory"},
       {unknown, std::to_string(unknown)},
   };
   for (const auto& c : cases) {

@@ -21,7 +21,10 @@ std::string NativePathText(const std::filesystem::path::string_type& path) {
   return path;
 }
 
+// Out of memory is worded as the user's guide and Windows word it, so that it reads the same on
+// both systems.
 std::string SystemErrorText(int code) {
+  if (code == ENOMEM) return "Not enough memory";
   return std::strerror(code);
 }
 
