@@ -61,8 +61,10 @@ std::string LinesText(const TStringList& list) {
 }  // namespace
 
 void TStringList::SaveToFile(const std::filesystem::path& fileName) const {
-  // Running out of memory leaves the old file in place, so it fails the new file's creation.
-  const std::optional<FileError> error = FailureOf(
-      fileName, [&] { ReplaceFileContents(fileName, LinesText(*this)); }, FileError::Step::kCreate);
+  // Running out of memory for the text leaves the old file in place, as the new one is not made.
+  std::string text;
+  std::optional<FileError> error = FailureOf(
+      fileName, [&] { text = LinesText(*this); }, FileError::Step::kCreate);
+  if (!error) error = ReplaceFileContents(fileName, text);
   if (error) RaiseSaveError(*error);
 }

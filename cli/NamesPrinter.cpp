@@ -20,10 +20,13 @@ namespace {
 // The names of all that standard input holds, read whole: it has no end to read from first.
 FileNames ReadStandardInputNames(NameRun::Keep keep) {
   FileNames result{NameRun(keep), std::nullopt};
-  result.error = FailureOf(kStandardInputName, [&] {
-    const FileContent content = ReadStandardInput(kStandardInputName);
-    ScanTrailingNames(content.Bytes(), result.names);
-  });
+  const FileResult<FileContent> content = ReadStandardInput(kStandardInputName);
+  if (!content.Ok()) {
+    result.error = content.Error();
+    return result;
+  }
+  result.error = FailureOf(kStandardInputName,
+                           [&] { ScanTrailingNames(content.Get().Bytes(), result.names); });
   return result;
 }
 

@@ -23,10 +23,10 @@ void ScanTrailingNames(std::span<const char> content, TStringList& names) {
 }
 
 void CollectTrailingNames(const std::filesystem::path& inputPath, TStringList& names) {
-  const std::optional<FileError> error = FailureOf(inputPath, [&] {
-    const FileContent content = ReadWholeFile(inputPath);
-    ScanTrailingNames(content.Bytes(), names);
-  });
+  const FileResult<FileContent> content = ReadWholeFile(inputPath);
+  if (!content.Ok()) throw EFOpenError(content.Error());
+  const std::optional<FileError> error =
+      FailureOf(inputPath, [&] { ScanTrailingNames(content.Get().Bytes(), names); });
   if (error) throw EFOpenError(*error);
 }
 
