@@ -1,7 +1,7 @@
 #include "classes/Classes.h"
 
 #include <algorithm>
-#include <new>
+#include <optional>
 
 #include "classes/SysUtils.h"
 #include "engine/FileIO.h"
@@ -61,12 +61,10 @@ std::string LinesText(const TStringList& list) {
 }  // namespace
 
 void TStringList::SaveToFile(const std::filesystem::path& fileName) const {
-  try {
-    ReplaceFileContents(fileName, LinesText(*this));
-  } catch (const FileFailure& failure) {
-    RaiseSaveError(failure.Error());
-  } catch (const std::bad_alloc&) {
-    // Nothing has replaced the old file.
-    RaiseSaveError(OutOfMemoryError(fileName, FileError::Step::kCreate));
-  }
+  // Running out of memory for the text leaves the old file in place, as the new one is not made.
+  std::string text;
+  std::optional<FileError> error = FailureOf(
+      fileName, [&] { text = LinesText(*this); }, FileError::Step::kCreate);
+  if (!error) error = ReplaceFileContents(fileName, text);
+  if (error) RaiseSaveError(*error);
 }

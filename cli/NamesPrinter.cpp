@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <new>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -21,14 +20,13 @@ namespace {
 // The names of all that standard input holds, read whole: it has no end to read from first.
 FileNames ReadStandardInputNames(NameRun::Keep keep) {
   FileNames result{NameRun(keep), std::nullopt};
-  try {
-    const FileContent content = ReadStandardInput(kStandardInputName);
-    ScanTrailingNames(content.Bytes(), result.names);
-  } catch (const std::bad_alloc&) {
-    result.error = OutOfMemoryError(kStandardInputName);
-  } catch (const FileFailure& failure) {
-    result.error = failure.Error();
+  const FileResult<FileContent> content = ReadStandardInput(kStandardInputName);
+  if (!content.Ok()) {
+    result.error = content.Error();
+    return result;
   }
+  result.error = FailureOf(kStandardInputName,
+                           [&] { ScanTrailingNames(content.Get().Bytes(), result.names); });
   return result;
 }
 

@@ -5,6 +5,8 @@
 
 #include <exception>
 #include <filesystem>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -60,3 +62,19 @@ FileError ChangedWhileReadError(const std::filesystem::path& path);
 
 // The kind of failure that a system code means; each backend decides it in its one place.
 FileError::Kind KindOfSystemCode(int code);
+
+// Runs body on the file and returns the error that ended it, if any: the engine's own, or running
+// out of memory as the file's error at the step. The one place where std::bad_alloc becomes a
+// FileError; a template, as batches run it for every file.
+template <typename Path, typename Body>
+std::optional<FileError> FailureOf(const Path& path, const Body& body,
+                                   FileError::Step step = FileError::Step::kRead) {
+  try {
+    body();
+  } catch (const FileFailure& failure) {
+    return failure.Error();
+  } catch (const std::bad_alloc&) {
+    return OutOfMemoryError(path, step);
+  }
+  return std::nullopt;
+}

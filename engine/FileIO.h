@@ -5,10 +5,12 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <utility>
 
 #include "engine/FileError.h"
+#include "engine/FileResult.h"
 
 // One block of memory for a file's bytes, allocated the platform's way. The constructor raises
 // std::bad_alloc when the memory cannot be had.
@@ -47,15 +49,17 @@ class FileContent {
 
 // Reads the whole file with a shared read-only open: as many bytes as it reports, or as far as it
 // goes for a pseudo-file that reports none. A file that changes while it is read is read again.
-// Raises FileFailure on any failure, out of memory and a file that keeps changing included.
-FileContent ReadWholeFile(const std::filesystem::path& fileName);
+// Hands the error of any failure instead, out of memory and a file that keeps changing included.
+FileResult<FileContent> ReadWholeFile(const std::filesystem::path& fileName);
 
-// Reads all of standard input to its end. Raises FileFailure naming shownName when it cannot be
-// read, or when memory runs out.
-FileContent ReadStandardInput(const std::filesystem::path& shownName);
+// Reads all of standard input to its end. Hands an error naming shownName instead when it cannot
+// be read, or when memory runs out.
+FileResult<FileContent> ReadStandardInput(const std::filesystem::path& shownName);
 
 // Writes the bytes to a new file beside the target, flushes it and renames it over the target.
-// Raises FileFailure of the kCreate step when the target cannot be replaced (a read-only target
-// included) and of the kWrite step when writing fails; on either, the old target stays as it was.
+// Returns an error of the kCreate step when the target cannot be replaced (a read-only target and
+// running out of memory included) and of the kWrite step when writing fails; on either, the old
+// target stays as it was.
 // Where a save that was killed can leave its temporary file behind, a successful save removes it.
-void ReplaceFileContents(const std::filesystem::path& fileName, std::span<const char> bytes);
+std::optional<FileError> ReplaceFileContents(const std::filesystem::path& fileName,
+                                             std::span<const char> bytes);

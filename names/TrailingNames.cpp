@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -24,14 +23,11 @@ void ScanTrailingNames(std::span<const char> content, TStringList& names) {
 }
 
 void CollectTrailingNames(const std::filesystem::path& inputPath, TStringList& names) {
-  try {
-    const FileContent content = ReadWholeFile(inputPath);
-    ScanTrailingNames(content.Bytes(), names);
-  } catch (const FileFailure& failure) {
-    throw EFOpenError(failure.Error());
-  } catch (const std::bad_alloc&) {
-    throw EFOpenError(OutOfMemoryError(inputPath));
-  }
+  const FileResult<FileContent> content = ReadWholeFile(inputPath);
+  if (!content.Ok()) throw EFOpenError(content.Error());
+  const std::optional<FileError> error =
+      FailureOf(inputPath, [&] { ScanTrailingNames(content.Get().Bytes(), names); });
+  if (error) throw EFOpenError(*error);
 }
 
 namespace {

@@ -86,12 +86,7 @@ TEST_F(FileErrorTest, ASaveOverAReadOnlyFileIsNoAccessWhenItsFileIsCreated) {
   WriteBytes(list, "old\r\n");
   fs::permissions(list, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
-  std::optional<FileError> error;
-  try {
-    ReplaceFileContents(list, std::string_view("new\r\n"));
-  } catch (const FileFailure& failure) {
-    error = failure.Error();
-  }
+  const std::optional<FileError> error = ReplaceFileContents(list, std::string_view("new\r\n"));
   EXPECT_EQ(Described(error, list), KindName(Kind::kNoAccess));
   EXPECT_TRUE(error && error->step == FileError::Step::kCreate);
   EXPECT_EQ(ReadBytes(list), "old\r\n");

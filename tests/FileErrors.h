@@ -48,14 +48,11 @@ inline std::string Described(const std::optional<FileError>& error,
   return text;
 }
 
-// What the whole read raised.
+// What the whole read handed for its error.
 inline std::optional<FileError> WholeReadError(const std::filesystem::path& path) {
-  try {
-    ReadWholeFile(path);
-  } catch (const FileFailure& failure) {
-    return failure.Error();
-  }
-  return std::nullopt;
+  const FileResult<FileContent> content = ReadWholeFile(path);
+  if (content.Ok()) return std::nullopt;
+  return content.Error();
 }
 
 // How each file ended when the files are read from their end together: described.

@@ -103,17 +103,3 @@ std::optional<FileError> ReadSteadyFromEnd(const std::filesystem::path& path, co
 // consumer's, and tells the consumer how it ended.
 void ReadPlainlyFromEnd(std::size_t index, const std::filesystem::path& path, const OpenInput& open,
                         FromEndConsumer& consumer);
-
-// Runs body and returns the error that ended it, if any; running out of memory is the file's
-// error. A template, as batches run it for every file.
-template <typename Path, typename Body>
-std::optional<FileError> FailureOf(const Path& path, const Body& body) {
-  try {
-    body();
-  } catch (const FileFailure& failure) {
-    return failure.Error();
-  } catch (const std::bad_alloc&) {
-    return OutOfMemoryError(path);
-  }
-  return std::nullopt;
-}

@@ -2,15 +2,15 @@
 #pragma once
 
 #include <filesystem>
-#include <new>
+#include <optional>
+#include <utility>
 
 #include "engine/FileError.h"
 
 template <typename Read>
 auto WithMemoryError(const std::filesystem::path& fileName, const Read& read) {
-  try {
-    return read();
-  } catch (const std::bad_alloc&) {
-    throw FileFailure(OutOfMemoryError(fileName));
-  }
+  std::optional<decltype(read())> result;
+  if (std::optional<FileError> error = FailureOf(fileName, [&] { result.emplace(read()); }))
+    throw FileFailure(std::move(*error));
+  return std::move(*result);
 }

@@ -5,7 +5,10 @@
 #include "engine/posix/PlainInput.h"
 
 // The window's read: regular files only, named by their path.
-FileContent ReadWholeFile(const std::filesystem::path& fileName) {
-  return ReadWholeSteadily(
-      fileName, [&] { return std::make_unique<PlainInput>(fileName, InputKinds{}, std::nullopt); });
+FileResult<FileContent> ReadWholeFile(const std::filesystem::path& fileName) {
+  return ResultOf(fileName, [&] {
+    return ReadWholeSteadily(fileName, [&] {
+      return std::make_unique<PlainInput>(fileName, InputKinds{}, std::nullopt);
+    });
+  });
 }

@@ -149,13 +149,20 @@ class NewFile {
   fs::path name_;  // empty while the file has no name, and once it is renamed into place
 };
 
-}  // namespace
-
-void ReplaceFileContents(const fs::path& fileName, std::span<const char> bytes) {
+void Replace(const fs::path& fileName, std::span<const char> bytes) {
   const std::optional<struct stat> old = ReplaceableEntry(fileName);
   NewFile file(fileName);
   if (old) file.TakeOver(*old);
   file.Write(bytes);
   file.Commit();
   RemoveLeftovers(fileName);
+}
+
+}  // namespace
+
+std::optional<FileError> ReplaceFileContents(const fs::path& fileName,
+                                             std::span<const char> bytes) {
+  // Running out of memory leaves the old file in place: the new file was not made.
+  return FailureOf(
+      fileName, [&] { Replace(fileName, bytes); }, FileError::Step::kCreate);
 }

@@ -5,6 +5,8 @@
 #include "engine/win32/PlainInput.h"
 
 // The window's read, named by its path.
-FileContent ReadWholeFile(const std::filesystem::path& fileName) {
-  return ReadWholeSteadily(fileName, [&] { return std::make_unique<PlainInput>(fileName); });
+FileResult<FileContent> ReadWholeFile(const std::filesystem::path& fileName) {
+  return ResultOf(fileName, [&] {
+    return ReadWholeSteadily(fileName, [&] { return std::make_unique<PlainInput>(fileName); });
+  });
 }

@@ -221,12 +221,19 @@ class TemporaryFile {
   UniqueHandle file_;  // closed once renamed
 };
 
-}  // namespace
-
-void ReplaceFileContents(const fs::path& fileName, std::span<const char> bytes) {
+void Replace(const fs::path& fileName, std::span<const char> bytes) {
   CheckReplaceable(fileName);
   TemporaryFile temporary(fileName);
   temporary.Write(bytes);
   temporary.Commit();
   SweepLeftovers(fileName);
+}
+
+}  // namespace
+
+std::optional<FileError> ReplaceFileContents(const fs::path& fileName,
+                                             std::span<const char> bytes) {
+  // Running out of memory leaves the old file in place: the new file was not made.
+  return FailureOf(
+      fileName, [&] { Replace(fileName, bytes); }, FileError::Step::kCreate);
 }

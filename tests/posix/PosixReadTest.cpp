@@ -114,8 +114,9 @@ TEST_F(PosixReadTest, ALargeFileIsReadWhole) {
   const fs::path input = Dir() / "large.ogf";
   const std::string content = std::string(3 << 20, 'x') + kTwoNames;
   WriteBytes(input, content);
-  const FileContent read = ReadWholeFile(input);
-  EXPECT_EQ(std::string(read.Bytes().begin(), read.Bytes().end()), content);
+  const FileResult<FileContent> read = ReadWholeFile(input);
+  ASSERT_TRUE(read.Ok()) << read.Error().cause;
+  EXPECT_EQ(std::string(read.Get().Bytes().begin(), read.Get().Bytes().end()), content);
   TStringList names;
   CollectTrailingNames(input, names);
   EXPECT_EQ(Strings(names), (std::vector<std::string>{"def", "abc"}));
@@ -197,8 +198,10 @@ TEST(PosixRead, PseudoFilesAreReadToTheirEnd) {
     if (!fs::exists(path)) continue;
     const std::string expected = ReadBytes(path);
     EXPECT_FALSE(expected.empty()) << path;
-    const FileContent content = ReadWholeFile(path);
-    EXPECT_EQ(std::string(content.Bytes().begin(), content.Bytes().end()), expected) << path;
+    const FileResult<FileContent> content = ReadWholeFile(path);
+    ASSERT_TRUE(content.Ok()) << path << ": " << content.Error().cause;
+    EXPECT_EQ(std::string(content.Get().Bytes().begin(), content.Get().Bytes().end()), expected)
+        << path;
   }
 }
 

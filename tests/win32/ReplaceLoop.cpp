@@ -13,8 +13,7 @@
 int main() {
   const auto arguments = CommandLineArguments(::GetCommandLineW());
   if (arguments.size() == 2 && arguments[0] == L"--once") {
-    ReplaceFileContents(arguments[1], "saved\r\n");
-    return 0;
+    return ReplaceFileContents(arguments[1], "saved\r\n") ? 1 : 0;
   }
   if (arguments.size() == 2 && arguments[0] == L"--once-large") {
     try {
@@ -29,5 +28,6 @@ int main() {
   }
   if (arguments.size() != 1) return 2;
   const std::string names(std::size_t{16} << 20, 'n');
-  for (;;) ReplaceFileContents(arguments[0], names);
+  for (;;)
+    if (ReplaceFileContents(arguments[0], names)) return 1;
 }

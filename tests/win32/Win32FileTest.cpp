@@ -145,8 +145,9 @@ TEST(Win32Read, AFileIsReadToItsEndWhateverSizeItReports) {
                     "only Wine has such a file here, its Linux pseudo-files";
   const std::string expected = ReadBytes(pseudo);
   ASSERT_FALSE(expected.empty());
-  const FileContent content = ReadWholeFile(pseudo);
-  EXPECT_EQ(std::string(content.Bytes().begin(), content.Bytes().end()), expected);
+  const FileResult<FileContent> content = ReadWholeFile(pseudo);
+  ASSERT_TRUE(content.Ok()) << content.Error().cause;
+  EXPECT_EQ(std::string(content.Get().Bytes().begin(), content.Get().Bytes().end()), expected);
 }
 
 }  // namespace
